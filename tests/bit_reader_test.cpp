@@ -1,0 +1,51 @@
+#include "player/codec/bit_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace vx {
+namespace {
+
+TEST(BitReader, FieldsComeFromTheLeastSignificantEndAcrossWords) {
+  const std::vector<uint8_t> data = {0xA5, 0x0F, 0x00, 0x80, 0x01, 0x00, 0x00, 0x00};
+  BitReader reader(data.data(), data.size());
+  EXPECT_EQ(reader.Read(4), 0x5u);
+  EXPECT_EQ(reader.position(), 4u);
+  EXPECT_EQ(reader.Read(8), 0xFAu);
+  EXPECT_EQ(reader.Read(19), 0u);
+  // One bit left in the first word (its top bit), the rest from the second word.
+  EXPECT_EQ(reader.Read(3), 0x3u);
+  EXPECT_EQ(reader.position(), 8u);
+  EXPECT_EQ(reader.buffered_bits(), 30u);
+}
+
+TEST(BitReader, WholeWordsAndThirtyTwoBitFields) {
+  const std::vector<uint8_t> data = {0x78, 0x56, 0x34, 0x12, 0xEF, 0xCD, 0xAB, 0x89};
+  BitReader reader(data.data(), data.size());
+  EXPECT_EQ(reader.Read(32), 0x12345678u);
+  EXPECT_EQ(reader.Read(4), 0xFu);
+  EXPECT_EQ(reader.Read(32), 0x089ABCDEu);
+}
+
+TEST(BitReader, BytesAtOrPastTheEndReadAsZeroButThePositionStillMoves) {
+  const std::vector<uint8_t> data = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  BitReader reader(data.data(), 5);  // the sixth byte must never be seen
+  EXPECT_EQ(reader.Read(32), 0xFFFFFFFFu);
+  EXPECT_EQ(reader.Read(16), 0x00FFu);
+  EXPECT_EQ(reader.Read(32), 0u);
+  EXPECT_EQ(reader.position(), 12u);
+}
+
+TEST(BitReader, PeekWordDoesNotLoad) {
+  const std::vector<uint8_t> data = {1, 0, 0, 0, 2, 0, 0, 0};
+  BitReader reader(data.data(), data.size(), 4);
+  EXPECT_EQ(reader.PeekWord(), 2u);
+  EXPECT_EQ(reader.position(), 4u);
+  EXPECT_EQ(reader.Read(2), 2u);
+  EXPECT_EQ(reader.position(), 8u);
+}
+
+}  // namespace
+}  // namespace vx
