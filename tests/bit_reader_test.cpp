@@ -47,5 +47,18 @@ TEST(BitReader, PeekWordDoesNotLoad) {
   EXPECT_EQ(reader.position(), 8u);
 }
 
+TEST(BitReader, PeekSpansTheBufferAndTheNextWordWithoutLoading) {
+  const std::vector<uint8_t> data = {0x0F, 0x00, 0x00, 0x80, 0x05, 0x00, 0x00, 0x00};
+  BitReader reader(data.data(), data.size());
+  EXPECT_EQ(reader.Peek(6), 0x0Fu);  // nothing buffered yet
+  EXPECT_EQ(reader.position(), 0u);
+  EXPECT_EQ(reader.Read(31), 0x0Fu);
+  EXPECT_EQ(reader.Peek(5), 0x0Bu);  // buffered 1, then 1, 0, 1 of the next word
+  EXPECT_EQ(reader.position(), 4u);
+  EXPECT_EQ(reader.Read(1), 1u);
+  EXPECT_EQ(reader.Peek(32), 5u);  // nothing buffered: the next word itself
+  EXPECT_EQ(reader.position(), 4u);
+}
+
 }  // namespace
 }  // namespace vx

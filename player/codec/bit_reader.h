@@ -41,6 +41,14 @@ class BitReader {
   unsigned buffered_bits() const { return count_; }
   uint32_t buffered_value() const { return bits_; }
 
+  // The next n bits (1..32) as Read(n) would give them, without consuming any and
+  // without loading a word: the position does not move.
+  uint32_t Peek(unsigned n) const {
+    const uint64_t mask = (uint64_t(1) << n) - 1;
+    if (n <= count_) return uint32_t(bits_ & mask);
+    return uint32_t((bits_ | uint64_t(PeekWord()) << count_) & mask);
+  }
+
   // The word at the current position as it would be loaded, without loading it.
   uint32_t PeekWord() const { return WordAt(next_); }
 
