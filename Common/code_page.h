@@ -1,0 +1,24 @@
+// Conversions between the 8-bit texts the program keeps (the system code page; Windows-1252
+// outside Windows) and Unicode. Characters the code page cannot hold become "?".
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace common {
+
+std::string Utf16ToAnsi(std::u16string_view text);
+std::string Utf8ToAnsi(std::string_view text);
+std::string AnsiToUtf8(std::string_view text);
+
+// Text as the console shows and types it: UTF-8 outside Windows, the code page itself on Windows.
+std::string AnsiToConsole(std::string_view text);
+std::string ConsoleToAnsi(std::string_view text);
+
+// Portable pieces the platform files build on.
+std::string Utf16ToWindows1252(std::u16string_view text);
+std::u16string Windows1252ToUtf16(std::string_view text);
+std::u16string Utf8ToUtf16(std::string_view text);
+std::string Utf16ToUtf8(std::u16string_view text);
+
+}  // namespace common
