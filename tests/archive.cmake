@@ -14,3 +14,10 @@ vx_add_test(NAME archive_unregistered_format_test
     ${CMAKE_CURRENT_LIST_DIR}/archive/fixtures.cpp
     ${CMAKE_CURRENT_LIST_DIR}/archive/unregistered_format_test.cpp
   LIBS vx_archive)
+vx_add_test(NAME project_test
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/archive/app_settings_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/archive/fixtures.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/archive/flash_header_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/archive/locator_test.cpp
+  LIBS vx_project)
