@@ -1,5 +1,12 @@
 # Audio decoder and encoder tests.
+add_library(vx_audio_test_support STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/audio/audio_reference.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/audio/audio_test_frames.cpp)
+target_link_libraries(vx_audio_test_support PUBLIC vx_audio_encode)
+
 vx_add_test(NAME audio_decoder_test
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/audio/audio_layout_test.cpp
-  LIBS vx_audio)
+    ${CMAKE_CURRENT_LIST_DIR}/audio/audio_decoder_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/audio/audio_packet_test.cpp
+  LIBS vx_audio_test_support)
