@@ -10,3 +10,7 @@ vx_add_test(NAME audio_decoder_test
     ${CMAKE_CURRENT_LIST_DIR}/audio/audio_decoder_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/audio/audio_packet_test.cpp
   LIBS vx_audio_test_support)
+
+vx_add_test(NAME audio_codec_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/audio/audio_codec_test.cpp
+  LIBS vx_audio_encode)

@@ -3,5 +3,6 @@ add_library(vx_audio_encode STATIC
   ${CMAKE_CURRENT_LIST_DIR}/encode/audio_forward_transform.cpp
   ${CMAKE_CURRENT_LIST_DIR}/encode/audio_band_quantiser.cpp
   ${CMAKE_CURRENT_LIST_DIR}/encode/audio_run_layout.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/encode/audio_encoder.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/encode/audio_encoder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/encode/audio_synth.cpp)
 target_link_libraries(vx_audio_encode PUBLIC vx_audio)

@@ -25,22 +25,19 @@ void ChooseAudioBandCodes(const float* coefficients, const AudioLayout& layout, 
   const uint32_t length = layout.transform_length;
   double total_energy = 0;
   for (uint32_t j = 2; j < length; ++j) total_energy += double(coefficients[j]) * coefficients[j];
-  const double floor_noise =
-      total_energy / (length - 2) / std::pow(10.0, (snr_db + kAudioQuietBandMarginDb) / 10);
+  const double noise = total_energy / (length - 2) / std::pow(10.0, snr_db / 10);
+  // A uniform quantiser of step q leaves noise q^2 / 12.
+  const double step = std::sqrt(12 * noise);
+  const int code_for_noise =
+      step > 1 ? static_cast<int>(std::floor(std::log(step) / kQuantiserStep)) : 0;
 
   for (uint32_t band = 0; band < layout.band_count; ++band) {
     const Band range = BandAt(layout, band);
-    double energy = 0, peak = 0;
+    double peak = 0;
     for (uint32_t j = range.begin; j < range.end; ++j) {
-      energy += double(coefficients[j]) * coefficients[j];
       peak = std::max(peak, std::fabs(double(coefficients[j])));
     }
-    const double noise =
-        std::max(energy / (range.end - range.begin) / std::pow(10.0, snr_db / 10), floor_noise);
-    // A uniform quantiser of step q leaves noise q^2 / 12.
-    const double step = std::sqrt(12 * noise);
-    int code = step > 1 ? static_cast<int>(std::floor(std::log(step) / kQuantiserStep)) : 0;
-    code = std::clamp(code, 0, int(kAudioQuantiserCodes) - 1);
+    int code = std::clamp(code_for_noise, 0, int(kAudioQuantiserCodes) - 1);
     while (code < int(kAudioQuantiserCodes) - 1 &&
            peak / AudioQuantiser(code) + 0.5 > kLargestMagnitude) {
       ++code;

@@ -8,11 +8,9 @@
 
 namespace vx {
 
-// Quality target: each band's quantisation noise sits about snr_db below the band's
-// own energy, but never more than snr_db + kAudioQuietBandMarginDb below the whole
-// transform's, so nearly silent bands cost next to nothing.
-inline constexpr double kAudioQuietBandMarginDb = 20.0;
-
+// Quality target: the quantisation noise of every band sits snr_db below the mean
+// energy of the whole transform. Equal noise in every band spends the bits where they
+// buy the most signal-to-noise ratio; bands quieter than that noise cost next to nothing.
 // Fills codes[0..band_count-1] for the coefficients of one transform.
 void ChooseAudioBandCodes(const float* coefficients, const AudioLayout& layout, double snr_db,
                           uint8_t* codes);

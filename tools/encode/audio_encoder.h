@@ -16,7 +16,7 @@ namespace vx {
 
 struct AudioEncoderOptions {
   // Wanted signal-to-noise ratio of every band, in dB; higher costs more bits.
-  double snr_db = 45;
+  double snr_db = 40;
 };
 
 // The 29-bit float nearest to value (magnitudes past the largest one are clamped).
