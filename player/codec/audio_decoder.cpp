@@ -69,7 +69,8 @@ void AudioDecoder::CrossFadeAndHoldBack() {
   const uint32_t overlap = layout_.overlap_values();
   if (!first_frame_) {
     for (uint32_t i = 0; i < overlap; ++i) {
-      const int32_t mixed = int32_t{overlap_[i]} * int32_t(overlap - i) + int32_t{output_[i]} * int32_t(i);
+      const int32_t mixed =
+          int32_t{overlap_[i]} * int32_t(overlap - i) + int32_t{output_[i]} * int32_t(i);
       output_[i] = static_cast<int16_t>(mixed >> overlap_shift_);
     }
   }

@@ -7,7 +7,7 @@ namespace vx {
 namespace {
 
 constexpr uint32_t kBandEdgesHz[kAudioMaxBands] = {
-    0,    100,  200,  300,  400,  510,  630,  770,  920,  1080,  1270,  1480, 1720,
+    0,    100,  200,  300,  400,  510,  630,  770,  920,  1080, 1270,  1480, 1720,
     2000, 2320, 2700, 3150, 3700, 4400, 5300, 6400, 7700, 9500, 12000, 15500};
 
 uint32_t FrameLengthFor(uint32_t sample_rate) {

@@ -38,7 +38,8 @@ RoundTrip EncodeAndDecode(const std::vector<int16_t>& pcm, uint32_t rate, uint32
   RoundTrip trip;
   const size_t frames = pcm.size() / channels;
   for (size_t movie_frame = 1; sink.samples.size() < pcm.size(); ++movie_frame) {
-    const std::vector<uint8_t> packet = encoder.NextPacket(movie_frame * frames / 25 * channels + channels);
+    const std::vector<uint8_t> packet =
+        encoder.NextPacket(movie_frame * frames / 25 * channels + channels);
     trip.packet_bytes += packet.size();
     DecodeAudioPacket(*decoder, packet.data(), packet.size(), sink);
   }

@@ -86,7 +86,9 @@ TEST(AudioDecoder, MatchesDirectEvaluationWithinOne) {
 
 // 22,050 Hz mono RDFT: N = 1024 and an output scale of exactly 1/16, so a coefficient 0
 // of 32 v makes every sample exactly v.
-AudioLayout FlatLayout() { return ComputeAudioLayout(22050, 1, AudioVariant::kRdft); }
+AudioLayout FlatLayout() {
+  return ComputeAudioLayout(22050, 1, AudioVariant::kRdft);
+}
 
 std::vector<uint8_t> FlatFrame(double level) {
   TestTransform transform = SilentTransform(FlatLayout());
@@ -98,8 +100,8 @@ TEST(AudioDecoder, RoundsTiesToEvenAndSaturates) {
   const struct {
     double level;
     int16_t sample;
-  } cases[] = {{2.5, 2},         {3.5, 4},         {-2.5, -2},        {-3.5, -4}, {1.25, 1},
-               {40000, 32767},   {-40000, -32768}, {32767.5, 32767},  {-32768.5, -32768}};
+  } cases[] = {{2.5, 2},       {3.5, 4},         {-2.5, -2},       {-3.5, -4},        {1.25, 1},
+               {40000, 32767}, {-40000, -32768}, {32767.5, 32767}, {-32768.5, -32768}};
   for (const auto& c : cases) {
     auto decoder = AudioDecoder::Create(22050, 1, AudioVariant::kRdft);
     const std::vector<uint8_t> frame = FlatFrame(c.level);
@@ -201,8 +203,9 @@ TEST(AudioDecoder, CoefficientCutBeforeItsSignIsZero) {
   const AudioFrameOutput output = decoder->DecodeFrame(data.data(), data.size(), 0);
   EXPECT_EQ(output.next_position, 32u);
   ASSERT_EQ(output.valid_bytes, 2 * 960u);
-  ExpectWithinOne(Valid(output),
-                  Delivered(ReferenceAudioFrame(layout, {TestCoefficients(layout, transform)}), layout));
+  ExpectWithinOne(
+      Valid(output),
+      Delivered(ReferenceAudioFrame(layout, {TestCoefficients(layout, transform)}), layout));
 }
 
 TEST(AudioDecoder, TruncatedStereoDctFrameSilencesTheUnreadTransform) {
@@ -222,9 +225,9 @@ TEST(AudioDecoder, TruncatedStereoDctFrameSilencesTheUnreadTransform) {
   const AudioFrameOutput output = decoder->DecodeFrame(frame.data(), 38, 0);
   EXPECT_EQ(output.next_position, 40u);
   const std::vector<double> silence(layout.transform_length, 0.0);
-  ExpectWithinOne(Valid(output),
-                  Delivered(ReferenceAudioFrame(layout, {TestCoefficients(layout, left), silence}),
-                            layout));
+  ExpectWithinOne(
+      Valid(output),
+      Delivered(ReferenceAudioFrame(layout, {TestCoefficients(layout, left), silence}), layout));
 }
 
 TEST(AudioDecoder, PositionAtTheEndReadsNothing) {

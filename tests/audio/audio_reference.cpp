@@ -10,7 +10,8 @@ namespace {
 // cos(2 pi i / period) for i = 0..period-1: every angle below is a multiple of it.
 std::vector<double> CosineTable(size_t period) {
   std::vector<double> table(period);
-  for (size_t i = 0; i < period; ++i) table[i] = std::cos(2 * std::numbers::pi * double(i) / double(period));
+  for (size_t i = 0; i < period; ++i)
+    table[i] = std::cos(2 * std::numbers::pi * double(i) / double(period));
   return table;
 }
 

@@ -35,7 +35,8 @@ class AudioBitWriter {
 
  private:
   void EmitWord(uint32_t word) {
-    for (int shift = 0; shift < 32; shift += 8) bytes_.push_back(static_cast<uint8_t>(word >> shift));
+    for (int shift = 0; shift < 32; shift += 8)
+      bytes_.push_back(static_cast<uint8_t>(word >> shift));
   }
 
   std::vector<uint8_t> bytes_;

@@ -22,8 +22,8 @@ uint32_t EncodeAudioFloat29(double value) {
   return sign | (kMantissaLimit - 1) << 5 | 31;
 }
 
-AudioFrameEncoder::AudioFrameEncoder(uint32_t sample_rate, uint32_t channels,
-                                     AudioVariant variant, const AudioEncoderOptions& options)
+AudioFrameEncoder::AudioFrameEncoder(uint32_t sample_rate, uint32_t channels, AudioVariant variant,
+                                     const AudioEncoderOptions& options)
     : layout_(ComputeAudioLayout(sample_rate, channels, variant)),
       options_(options),
       forward_(layout_.transform_length, variant),
@@ -52,8 +52,8 @@ void AudioFrameEncoder::EncodeTransform(const float* wanted, AudioBitWriter& wri
   for (uint32_t band = 0; band < layout_.band_count; ++band) writer.Write(codes[band], 8);
   std::fill(quantised_.begin(), quantised_.end(), 0);
   QuantiseAudioCoefficients(coefficients_.data(), layout_, codes, quantised_.data());
-  WriteAudioRuns(CheapestAudioRuns(quantised_.data(), layout_.transform_length),
-                 quantised_.data(), writer);
+  WriteAudioRuns(CheapestAudioRuns(quantised_.data(), layout_.transform_length), quantised_.data(),
+                 writer);
 }
 
 AudioTrackEncoder::AudioTrackEncoder(std::span<const int16_t> track, uint32_t sample_rate,

@@ -72,8 +72,8 @@ void AudioForwardTransform::ForwardDct(const float* values, float* coefficients)
   }
   RealDft(reordered_.data());
   for (size_t j = 0; j < length_; ++j) {
-    const Complex v = j <= half ? spectrum_[j]
-                                : Complex{spectrum_[length_ - j].re, -spectrum_[length_ - j].im};
+    const Complex v =
+        j <= half ? spectrum_[j] : Complex{spectrum_[length_ - j].re, -spectrum_[length_ - j].im};
     const double angle = -std::numbers::pi * double(j) / (2.0 * double(length_));
     const double x = v.re * std::cos(angle) - v.im * std::sin(angle);
     coefficients[j] = float(x * (j == 0 ? 1.0 : 2.0) / double(length_));

@@ -14,9 +14,9 @@ constexpr uint32_t kUnit = 8;  // coefficients per run-length unit
 constexpr uint32_t kFirst = 2;
 
 struct Unit {
-  uint32_t width = 0;     // bits of the largest magnitude
-  uint32_t nonzero = 0;   // values that carry a sign bit
-  uint32_t count = 0;     // coefficients (the last unit may be short)
+  uint32_t width = 0;    // bits of the largest magnitude
+  uint32_t nonzero = 0;  // values that carry a sign bit
+  uint32_t count = 0;    // coefficients (the last unit may be short)
 };
 
 uint32_t RunBits(uint32_t width, uint32_t count, uint32_t nonzero, bool long_run) {

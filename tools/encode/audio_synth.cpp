@@ -57,8 +57,8 @@ std::vector<int16_t> SynthesiseMusic(uint32_t sample_rate, uint32_t channels, do
     const double mono = (left + right) / 2;
     const double sides[2] = {channels == 1 ? mono : left, right};
     for (uint32_t c = 0; c < channels; ++c) {
-      pcm[i * channels + c] =
-          static_cast<int16_t>(std::lround(std::clamp(5000 * sides[c] + noise(random), -32768.0, 32767.0)));
+      pcm[i * channels + c] = static_cast<int16_t>(
+          std::lround(std::clamp(5000 * sides[c] + noise(random), -32768.0, 32767.0)));
     }
   }
   return pcm;
