@@ -14,3 +14,7 @@ vx_add_test(NAME audio_decoder_test
 vx_add_test(NAME audio_codec_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/audio/audio_codec_test.cpp
   LIBS vx_audio_encode)
+
+vx_add_test(NAME audio_track_wav_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/audio/audio_track_wav_test.cpp
+  LIBS vx_audio_track_wav vx_audio_encode vx_video_encode)

@@ -6,3 +6,9 @@ add_library(vx_audio_encode STATIC
   ${CMAKE_CURRENT_LIST_DIR}/encode/audio_encoder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/encode/audio_synth.cpp)
 target_link_libraries(vx_audio_encode PUBLIC vx_audio)
+
+# The movie tool's audio track decoding and WAV output.
+add_library(vx_audio_track_wav STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/vxa/wav_writer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vxa/audio_track_decode.cpp)
+target_link_libraries(vx_audio_track_wav PUBLIC vx_audio vx_container)
