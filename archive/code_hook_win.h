@@ -1,0 +1,35 @@
+// Patching the entry of a function of this process so that every call lands in a
+// replacement, which reaches the original behaviour through a trampoline: the
+// function's first instructions, moved and re-aimed, followed by a jump back.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+namespace vx {
+
+// Where the replacement finds the original behaviour: the trampoline while the hook
+// is installed, the function itself after removal, null when installing failed.
+using HookSlot = std::atomic<void*>;
+
+// One patched function. The trampoline follows the header in the same block of
+// executable memory; RemoveHook finds the header in front of the slot's address.
+struct RedirectionHook {
+  static constexpr uint32_t kMarker = 0x68636746;  // "Fgch"
+  uint32_t saved_count;
+  uint8_t saved_bytes[24];
+  uint32_t target;
+  uint32_t marker;
+};
+static_assert(sizeof(RedirectionHook) == 36);
+
+// Patches `target` to jump to `replacement`; `slot` receives the trampoline. False
+// (slot empty, function untouched) when the entry cannot be decoded, moved or written.
+bool InstallHook(void* target, const void* replacement, HookSlot& slot);
+
+// Puts the saved bytes back and points the slot at the function itself. Nothing
+// happens for an empty slot or one that holds no installed hook.
+void RemoveHook(HookSlot& slot);
+
+}  // namespace vx
