@@ -1,2 +1,4 @@
 vx_add_test(NAME container_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/video/container_test.cpp
             LIBS vx_container vx_video_encode)
+vx_add_test(NAME video_decoder_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/video/video_decoder_test.cpp
+            LIBS vx_video vx_video_encode)

@@ -1,0 +1,29 @@
+// Writes the video bit stream: fields of n bits, bit 0 first, packed from the least
+// significant end of little-endian 32-bit words.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace vx {
+
+class BitWriter {
+ public:
+  // The low n bits (0..32) of value, bit 0 first.
+  void Write(uint32_t value, unsigned n);
+  // Every bit another writer holds, in order.
+  void Append(const BitWriter& other);
+  // Zero bits up to the next word boundary.
+  void AlignToWord();
+
+  size_t bit_count() const { return bits_; }
+  // The stream padded with zero bits to whole words.
+  std::vector<uint8_t> Bytes() const;
+
+ private:
+  std::vector<uint32_t> words_;
+  size_t bits_ = 0;
+};
+
+}  // namespace vx

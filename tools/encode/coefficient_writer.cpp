@@ -1,0 +1,164 @@
+#include "tools/encode/coefficient_writer.h"
+
+#include <bit>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "player/codec/scan_tables.h"
+
+namespace vx {
+
+namespace {
+
+int TopBit(unsigned magnitude) {
+  int bit = -1;
+  while (magnitude != 0) {
+    ++bit;
+    magnitude >>= 1;
+  }
+  return bit;
+}
+
+// The writing twin of the reader's coefficient list. Magnitudes are by scan position.
+class ListWriter {
+ public:
+  ListWriter(BitWriter& out, const unsigned (&magnitude)[64]) : out_(out), magnitude_(magnitude) {}
+
+  void Append(unsigned position, unsigned mode) {
+    entries_[back_++] = uint8_t(position << 2 | mode);
+  }
+
+  // One pass at bit `bit`. `set_value(position)` writes a value's bits and returns
+  // false when the block's stream ends there.
+  template <typename SetValue>
+  bool Pass(int bit, SetValue&& set_value) {
+    bit_ = bit;
+    const auto write_group = [&](unsigned start) {
+      for (unsigned position = start; position < start + 4; ++position) {
+        const bool now = Significant(position);
+        out_.Write(!now, 1);
+        if (!now) {
+          entries_[--front_] = uint8_t(position << 2 | 3);
+        } else if (!set_value(position)) {
+          return false;
+        }
+      }
+      return true;
+    };
+    for (int i = front_; i < back_;) {
+      const uint8_t entry = entries_[i];
+      if (entry == 0) {
+        ++i;
+        continue;
+      }
+      const unsigned position = entry >> 2, mode = entry & 3;
+      const bool any = RegionSignificant(position, mode);
+      out_.Write(any, 1);
+      if (!any) {
+        ++i;
+        continue;
+      }
+      if (mode == 0) {
+        entries_[i] = uint8_t((position + 4) << 2 | 1);
+        if (!write_group(position)) return false;
+      } else if (mode == 1) {
+        entries_[i] = uint8_t(position << 2 | 2);
+        Append(position + 4, 2);
+        Append(position + 8, 2);
+        Append(position + 12, 2);
+      } else {
+        entries_[i++] = 0;
+        if (mode == 2 ? !write_group(position) : !set_value(position)) return false;
+      }
+    }
+    return true;
+  }
+
+ private:
+  // A value whose top bit is at or above the pass bit; positions are visited once.
+  bool Significant(unsigned position) const { return TopBit(magnitude_[position]) >= bit_; }
+
+  bool RegionSignificant(unsigned position, unsigned mode) const {
+    static constexpr unsigned kRegionSize[4] = {20, 16, 4, 1};
+    for (unsigned q = position; q < position + kRegionSize[mode] && q < 64; ++q) {
+      if (Significant(q)) return true;
+    }
+    return false;
+  }
+
+  BitWriter& out_;
+  const unsigned (&magnitude_)[64];
+  uint8_t entries_[128] = {};
+  int front_ = 64;
+  int back_ = 64;
+  int bit_ = 0;
+};
+
+}  // namespace
+
+void WriteDctCoefficients(BitWriter& out, const int16_t coefficients[64]) {
+  unsigned magnitude[64] = {};
+  unsigned largest = 0;
+  for (unsigned s = 1; s < 64; ++s) {
+    magnitude[s] = unsigned(std::abs(int(coefficients[kCoefficientScan[s]])));
+    if (magnitude[s] > largest) largest = magnitude[s];
+  }
+  if (largest > 32767) throw std::invalid_argument("coefficient magnitude above 32767");
+  const int passes = TopBit(largest) + 1;
+  out.Write(unsigned(passes), 4);
+  if (passes == 0) return;
+  ListWriter list(out, magnitude);
+  for (unsigned start : {4, 24, 44}) list.Append(start, 0);
+  for (unsigned single : {1, 2, 3}) list.Append(single, 3);
+  for (int bit = passes - 1; bit >= 0; --bit) {
+    list.Pass(bit, [&](unsigned s) {
+      if (bit > 0) out.Write(magnitude[s] - (1u << bit), unsigned(bit));
+      out.Write(coefficients[kCoefficientScan[s]] < 0, 1);
+      return true;
+    });
+  }
+}
+
+unsigned ResidueChanges(const int8_t residue[64]) {
+  unsigned changes = 0;
+  for (int k = 0; k < 64; ++k) {
+    const unsigned magnitude = unsigned(std::abs(int(residue[k])));
+    if (magnitude != 0) changes += unsigned(std::popcount(magnitude));
+  }
+  return changes;
+}
+
+void WriteResidue(BitWriter& out, unsigned budget, const int8_t residue[64]) {
+  unsigned magnitude[64] = {};
+  unsigned largest = 0;
+  for (unsigned s = 0; s < 64; ++s) {
+    magnitude[s] = unsigned(std::abs(int(residue[kCoefficientScan[s]])));
+    if (magnitude[s] > largest) largest = magnitude[s];
+  }
+  if (largest > 127) throw std::invalid_argument("residue magnitude above 127");
+  if (budget + 1 < ResidueChanges(residue)) throw std::invalid_argument("residue budget too small");
+  const int top = largest == 0 ? 0 : TopBit(largest);
+  out.Write(unsigned(top), 3);
+  ListWriter list(out, magnitude);
+  for (unsigned start : {4, 24, 44}) list.Append(start, 0);
+  list.Append(0, 2);
+  unsigned set_order[64];
+  unsigned set_count = 0;
+  unsigned changes = 0;
+  const auto change = [&] { return ++changes <= budget; };
+  for (int bit = top; bit >= 0; --bit) {
+    for (unsigned i = 0; i < set_count; ++i) {
+      const bool refine = (magnitude[set_order[i]] >> bit) & 1;
+      out.Write(refine, 1);
+      if (refine && !change()) return;
+    }
+    const bool more = list.Pass(bit, [&](unsigned s) {
+      set_order[set_count++] = s;
+      out.Write(residue[kCoefficientScan[s]] < 0, 1);
+      return change();
+    });
+    if (!more) return;
+  }
+}
+
+}  // namespace vx
