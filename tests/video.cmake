@@ -2,3 +2,7 @@ vx_add_test(NAME container_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/video/containe
             LIBS vx_container vx_video_encode)
 vx_add_test(NAME video_decoder_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/video/video_decoder_test.cpp
             LIBS vx_video vx_video_encode)
+vx_add_test(NAME video_entropy_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/video/entropy_test.cpp
+            LIBS vx_video vx_video_encode)
+vx_add_test(NAME video_transform_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/video/transform_test.cpp
+            LIBS vx_video vx_video_encode)
