@@ -44,13 +44,16 @@ bool Overran(const BitReader& reader, size_t end_limit) {
   return reader.position() >= end_limit + 4;
 }
 
+// The one-value form: a 4-bit value given to all `count` values of the batch.
+bool DecodeOneNibble(BitReader& reader, size_t end_limit, Bundle& bundle, uint32_t count) {
+  const uint8_t value = uint8_t(reader.Read(4));
+  if (Overran(reader, end_limit)) return false;
+  std::memset(bundle.bytes, value, count);
+  return true;
+}
+
 bool DecodeTypes(BitReader& reader, size_t end_limit, Bundle& bundle, uint32_t count) {
-  if (reader.Read(1)) {
-    const uint8_t value = uint8_t(reader.Read(4));
-    if (Overran(reader, end_limit)) return false;
-    std::memset(bundle.bytes, value, count);
-    return true;
-  }
+  if (reader.Read(1)) return DecodeOneNibble(reader, end_limit, bundle, count);
   static constexpr uint32_t kRepeats[4] = {4, 8, 12, 32};
   uint8_t last = 0;
   for (uint32_t i = 0; i < count;) {
@@ -125,12 +128,7 @@ bool DecodeOffsets(BitReader& reader, size_t end_limit, Bundle& bundle, uint32_t
 }
 
 bool DecodeRuns(BitReader& reader, size_t end_limit, Bundle& bundle, uint32_t count) {
-  if (reader.Read(1)) {
-    const uint8_t value = uint8_t(reader.Read(4));
-    if (Overran(reader, end_limit)) return false;
-    std::memset(bundle.bytes, value, count);
-    return true;
-  }
+  if (reader.Read(1)) return DecodeOneNibble(reader, end_limit, bundle, count);
   for (uint32_t i = 0; i < count; ++i) {
     bundle.bytes[i] = ReadTreeValue(reader, bundle.tree);
     if (Overran(reader, end_limit)) return false;

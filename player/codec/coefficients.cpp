@@ -1,6 +1,7 @@
 #include "player/codec/coefficients.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "player/codec/scan_tables.h"
 
@@ -62,13 +63,8 @@ void ReadDctCoefficients(BitReader& reader, int16_t coefficients[64]) {
   const unsigned passes = reader.Read(4);
   if (passes == 0) return;
   CoefficientList list;
-  list.Reset();
-  list.Append(4, 0);
-  list.Append(24, 0);
-  list.Append(44, 0);
-  list.Append(1, 3);
-  list.Append(2, 3);
-  list.Append(3, 3);
+  list.StartWithRoots();
+  for (unsigned single : {1, 2, 3}) list.Append(single, 3);
   for (int bit = int(passes) - 1; bit >= 0; --bit) {
     WalkList(reader, list, [&](unsigned scan_position) {
       int32_t value = 1;
@@ -84,10 +80,7 @@ void ReadResidue(BitReader& reader, unsigned budget, uint8_t residue[64]) {
   std::memset(residue, 0, 64);
   const unsigned top_bit = reader.Read(3);
   CoefficientList list;
-  list.Reset();
-  list.Append(4, 0);
-  list.Append(24, 0);
-  list.Append(44, 0);
+  list.StartWithRoots();
   list.Append(0, 2);
   uint8_t set_order[64];
   unsigned set_count = 0;

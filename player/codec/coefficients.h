@@ -17,7 +17,13 @@ struct CoefficientList {
   int front = kStart;
   int back = kStart;
 
-  void Reset() { front = back = kStart; }
+  // The three groups of 20 positions from 4 on; the caller appends what covers 0-3.
+  void StartWithRoots() {
+    front = back = kStart;
+    Append(4, 0);
+    Append(24, 0);
+    Append(44, 0);
+  }
   void Append(unsigned position, unsigned mode) { entries[back++] = uint8_t(position << 2 | mode); }
   void Prepend(unsigned position) { entries[--front] = uint8_t(position << 2 | 3); }
 };

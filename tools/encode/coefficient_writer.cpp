@@ -1,5 +1,6 @@
 #include "tools/encode/coefficient_writer.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <stdexcept>
@@ -94,15 +95,23 @@ class ListWriter {
   int bit_ = 0;
 };
 
+// Magnitudes by scan position of the values (raster order) from scan position
+// `first` on; returns the largest.
+template <typename Value>
+unsigned ScanMagnitudes(const Value* values, unsigned first, unsigned (&magnitude)[64]) {
+  unsigned largest = 0;
+  for (unsigned s = first; s < 64; ++s) {
+    magnitude[s] = unsigned(std::abs(int(values[kCoefficientScan[s]])));
+    largest = std::max(largest, magnitude[s]);
+  }
+  return largest;
+}
+
 }  // namespace
 
 void WriteDctCoefficients(BitWriter& out, const int16_t coefficients[64]) {
   unsigned magnitude[64] = {};
-  unsigned largest = 0;
-  for (unsigned s = 1; s < 64; ++s) {
-    magnitude[s] = unsigned(std::abs(int(coefficients[kCoefficientScan[s]])));
-    if (magnitude[s] > largest) largest = magnitude[s];
-  }
+  const unsigned largest = ScanMagnitudes(coefficients, 1, magnitude);
   if (largest > 32767) throw std::invalid_argument("coefficient magnitude above 32767");
   const int passes = TopBit(largest) + 1;
   out.Write(unsigned(passes), 4);
@@ -130,11 +139,7 @@ unsigned ResidueChanges(const int8_t residue[64]) {
 
 void WriteResidue(BitWriter& out, unsigned budget, const int8_t residue[64]) {
   unsigned magnitude[64] = {};
-  unsigned largest = 0;
-  for (unsigned s = 0; s < 64; ++s) {
-    magnitude[s] = unsigned(std::abs(int(residue[kCoefficientScan[s]])));
-    if (magnitude[s] > largest) largest = magnitude[s];
-  }
+  const unsigned largest = ScanMagnitudes(residue, 0, magnitude);
   if (largest > 127) throw std::invalid_argument("residue magnitude above 127");
   if (budget + 1 < ResidueChanges(residue)) throw std::invalid_argument("residue budget too small");
   const int top = largest == 0 ? 0 : TopBit(largest);
