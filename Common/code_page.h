@@ -11,9 +11,10 @@ std::string Utf16ToAnsi(std::u16string_view text);
 std::string Utf8ToAnsi(std::string_view text);
 std::string AnsiToUtf8(std::string_view text);
 
-// Text as the console shows and types it: UTF-8 outside Windows, the code page itself on Windows.
-std::string AnsiToConsole(std::string_view text);
-std::string ConsoleToAnsi(std::string_view text);
+// Text as the platform's console and file names hold it: UTF-8 outside Windows, the code page
+// itself on Windows.
+std::string AnsiToNative(std::string_view text);
+std::string NativeToAnsi(std::string_view text);
 
 // Portable pieces the platform files build on.
 std::string Utf16ToWindows1252(std::u16string_view text);

@@ -24,10 +24,10 @@ std::string AnsiToUtf8(std::string_view text) {
   return Utf16ToUtf8(wide);
 }
 
-std::string AnsiToConsole(std::string_view text) {
+std::string AnsiToNative(std::string_view text) {
   return std::string(text);
 }
-std::string ConsoleToAnsi(std::string_view text) {
+std::string NativeToAnsi(std::string_view text) {
   return std::string(text);
 }
 

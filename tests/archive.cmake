@@ -21,3 +21,8 @@ vx_add_test(NAME project_test
     ${CMAKE_CURRENT_LIST_DIR}/archive/flash_header_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/archive/locator_test.cpp
   LIBS vx_project)
+vx_add_test(NAME infs_tool_test
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/archive/fixtures.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/archive/infs_tool_test.cpp
+  LIBS vx_infs_tool)
