@@ -9,6 +9,16 @@
 
 namespace vx {
 
+namespace {
+
+int16_t ToSample(float value, float scale) {
+  // Clamping first keeps lrint in range; it rounds to nearest, ties to even.
+  const float scaled = std::clamp(value * scale, -32768.0f, 32767.0f);
+  return static_cast<int16_t>(std::lrint(scaled));
+}
+
+}  // namespace
+
 std::unique_ptr<AudioDecoder> AudioDecoder::Create(uint32_t sample_rate, uint32_t channels,
                                                    AudioVariant variant) {
   if (channels != 1 && channels != 2) return nullptr;
@@ -25,8 +35,8 @@ AudioFrameOutput AudioDecoder::DecodeFrame(const uint8_t* data, size_t end, size
   const uint32_t length = layout_.transform_length;
   std::fill_n(coefficients_, length * layout_.transforms, 0.0f);
   AudioFrameBits bits(data, end, position);
-  uint32_t ignored;
-  if (layout_.variant != AudioVariant::kDct || bits.Read(2, ignored)) {
+  uint32_t unused_prefix;  // DCT frames start with 2 bits that carry nothing
+  if (layout_.variant != AudioVariant::kDct || bits.Read(2, unused_prefix)) {
     // A transform cut short leaves the rest of the frame silent.
     for (uint32_t t = 0; t < layout_.transforms; ++t) {
       if (!ReadAudioCoefficients(bits, layout_, coefficients_ + t * length)) break;
@@ -38,16 +48,6 @@ AudioFrameOutput AudioDecoder::DecodeFrame(const uint8_t* data, size_t end, size
   const size_t valid_bytes = 2 * size_t{layout_.delivered_values()};
   return {output_, valid_bytes, bits.position()};
 }
-
-namespace {
-
-int16_t ToSample(float value, float scale) {
-  // Clamping first keeps lrint in range; it rounds to nearest, ties to even.
-  const float scaled = std::clamp(value * scale, -32768.0f, 32767.0f);
-  return static_cast<int16_t>(std::lrint(scaled));
-}
-
-}  // namespace
 
 void AudioDecoder::ConvertToSamples() {
   const float scale = layout_.output_scale;
