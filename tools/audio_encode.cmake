@@ -5,7 +5,7 @@ add_library(vx_audio_encode STATIC
   ${CMAKE_CURRENT_LIST_DIR}/encode/audio_run_layout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/encode/audio_encoder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/encode/audio_synth.cpp)
-target_link_libraries(vx_audio_encode PUBLIC vx_audio)
+target_link_libraries(vx_audio_encode PUBLIC vx_audio vx_video_encode)
 
 # The movie tool's audio track decoding and WAV output.
 add_library(vx_audio_track_wav STATIC

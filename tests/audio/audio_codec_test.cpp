@@ -126,7 +126,7 @@ TEST(AudioCodec, RunLayoutIsTheCheapest) {
   for (const auto& c : cases) {
     std::vector<int32_t> values(length, 0);
     for (const auto& [j, v] : c.values) values[j] = v;
-    AudioBitWriter writer;
+    BitWriter writer;
     WriteAudioRuns(CheapestAudioRuns(values.data(), length), values.data(), writer);
     EXPECT_EQ(writer.bit_count(), c.bits) << c.name;
   }

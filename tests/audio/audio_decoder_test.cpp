@@ -9,8 +9,8 @@
 #include "player/codec/audio_coefficients.h"
 #include "tests/audio/audio_reference.h"
 #include "tests/audio/audio_test_frames.h"
-#include "tools/encode/audio_bit_writer.h"
 #include "tools/encode/audio_encoder.h"
+#include "tools/encode/bit_writer.h"
 
 namespace vx {
 namespace {
@@ -149,7 +149,7 @@ TEST(AudioDecoder, FloatFieldsCoverEveryExponent) {
 // band code of 200 quantises like 95.
 TEST(AudioDecoder, LongRunStopsAtTheTransformEndAndLargeCodesUseTheLastQuantiser) {
   const AudioLayout layout = FlatLayout();
-  AudioBitWriter writer;
+  BitWriter writer;
   writer.Write(0, 29);
   writer.Write(0, 29);
   for (uint32_t band = 0; band < layout.band_count; ++band) writer.Write(200, 8);
@@ -167,7 +167,7 @@ TEST(AudioDecoder, LongRunStopsAtTheTransformEndAndLargeCodesUseTheLastQuantiser
   // Anything read past N would come from these words and move the position.
   for (int i = 0; i < 4; ++i) writer.Write(0xFFFFFFFF, 32);
   writer.AlignToWord();
-  const std::vector<uint8_t>& data = writer.bytes();
+  const std::vector<uint8_t> data = writer.Bytes();
 
   auto decoder = AudioDecoder::Create(22050, 1, AudioVariant::kRdft);
   const AudioFrameOutput output = decoder->DecodeFrame(data.data(), data.size(), 0);
@@ -185,7 +185,7 @@ TEST(AudioDecoder, CoefficientCutBeforeItsSignIsZero) {
   TestTransform transform = SilentTransform(layout, 40);
   transform.first = 3000;
   transform.values[2] = -5;
-  AudioBitWriter writer;
+  BitWriter writer;
   writer.Write(EncodeAudioFloat29(transform.first), 29);
   writer.Write(0, 29);
   for (uint8_t code : transform.band_codes) writer.Write(code, 8);
@@ -197,7 +197,8 @@ TEST(AudioDecoder, CoefficientCutBeforeItsSignIsZero) {
   ASSERT_EQ(writer.bit_count(), 256u);
   writer.Write(0, 1);
   writer.AlignToWord();
-  const std::vector<uint8_t> data(writer.bytes().begin(), writer.bytes().begin() + 32);
+  std::vector<uint8_t> data = writer.Bytes();
+  data.erase(data.begin() + 32, data.end());
 
   auto decoder = AudioDecoder::Create(22050, 1, AudioVariant::kRdft);
   const AudioFrameOutput output = decoder->DecodeFrame(data.data(), data.size(), 0);

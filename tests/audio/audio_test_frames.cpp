@@ -14,7 +14,7 @@ TestTransform SilentTransform(const AudioLayout& layout, uint8_t code) {
 }
 
 void WriteTestTransform(const AudioLayout& layout, const TestTransform& transform,
-                        AudioBitWriter& writer) {
+                        BitWriter& writer) {
   writer.Write(EncodeAudioFloat29(transform.first), 29);
   writer.Write(EncodeAudioFloat29(transform.second), 29);
   for (uint8_t code : transform.band_codes) writer.Write(code, 8);
@@ -24,11 +24,11 @@ void WriteTestTransform(const AudioLayout& layout, const TestTransform& transfor
 
 std::vector<uint8_t> TestFrame(const AudioLayout& layout,
                                const std::vector<TestTransform>& transforms) {
-  AudioBitWriter writer;
+  BitWriter writer;
   if (layout.variant == AudioVariant::kDct) writer.Write(0, 2);
   for (const TestTransform& transform : transforms) WriteTestTransform(layout, transform, writer);
   writer.AlignToWord();
-  return writer.bytes();
+  return writer.Bytes();
 }
 
 std::vector<double> TestCoefficients(const AudioLayout& layout, const TestTransform& transform) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "player/codec/audio_layout.h"
-#include "tools/encode/audio_bit_writer.h"
+#include "tools/encode/bit_writer.h"
 
 namespace vx {
 
@@ -22,7 +22,7 @@ TestTransform SilentTransform(const AudioLayout& layout, uint8_t code = 0);
 
 // Writes the fields with the cheapest run layout (no frame prefix, no alignment).
 void WriteTestTransform(const AudioLayout& layout, const TestTransform& transform,
-                        AudioBitWriter& writer);
+                        BitWriter& writer);
 
 // A whole frame: the DCT prefix, the transforms, padding to a word.
 std::vector<uint8_t> TestFrame(const AudioLayout& layout,

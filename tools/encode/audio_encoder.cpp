@@ -31,7 +31,7 @@ AudioFrameEncoder::AudioFrameEncoder(uint32_t sample_rate, uint32_t channels, Au
       coefficients_(layout_.transform_length),
       quantised_(layout_.transform_length) {}
 
-void AudioFrameEncoder::EncodeFrame(const int16_t* values, AudioBitWriter& writer) {
+void AudioFrameEncoder::EncodeFrame(const int16_t* values, BitWriter& writer) {
   const uint32_t length = layout_.transform_length;
   const uint32_t stride = layout_.transforms;  // DCT stereo: one channel per transform
   const float inverse_scale = 1.0f / layout_.output_scale;
@@ -43,7 +43,7 @@ void AudioFrameEncoder::EncodeFrame(const int16_t* values, AudioBitWriter& write
   writer.AlignToWord();
 }
 
-void AudioFrameEncoder::EncodeTransform(const float* wanted, AudioBitWriter& writer) {
+void AudioFrameEncoder::EncodeTransform(const float* wanted, BitWriter& writer) {
   forward_.Forward(wanted, coefficients_.data());
   writer.Write(EncodeAudioFloat29(coefficients_[0]), 29);
   writer.Write(EncodeAudioFloat29(coefficients_[1]), 29);
@@ -66,7 +66,7 @@ AudioTrackEncoder::AudioTrackEncoder(std::span<const int16_t> track, uint32_t sa
 std::vector<uint8_t> AudioTrackEncoder::NextPacket(size_t values) {
   const size_t target = std::min(values, track_.size());
   if (counted_values_ >= target) return {};
-  AudioBitWriter writer;
+  BitWriter writer;
   writer.Write(0, 32);  // count word, filled in below
   const size_t hop = layout().delivered_values();
   while (encoded_values_ < target) {
@@ -80,7 +80,7 @@ std::vector<uint8_t> AudioTrackEncoder::NextPacket(size_t values) {
   const size_t delivered = std::min(encoded_values_, track_.size());
   const uint32_t count = static_cast<uint32_t>(2 * (delivered - counted_values_));
   counted_values_ = delivered;
-  std::vector<uint8_t> packet = writer.bytes();
+  std::vector<uint8_t> packet = writer.Bytes();
   for (int i = 0; i < 4; ++i) packet[i] = static_cast<uint8_t>(count >> (8 * i));
   return packet;
 }

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "player/codec/audio_layout.h"
-#include "tools/encode/audio_bit_writer.h"
 #include "tools/encode/audio_forward_transform.h"
+#include "tools/encode/bit_writer.h"
 
 namespace vx {
 
@@ -30,10 +30,10 @@ class AudioFrameEncoder {
   const AudioLayout& layout() const { return layout_; }
 
   // Encodes layout().frame_values() interleaved values as one frame, ending on a word.
-  void EncodeFrame(const int16_t* values, AudioBitWriter& writer);
+  void EncodeFrame(const int16_t* values, BitWriter& writer);
 
  private:
-  void EncodeTransform(const float* wanted, AudioBitWriter& writer);
+  void EncodeTransform(const float* wanted, BitWriter& writer);
 
   AudioLayout layout_;
   AudioEncoderOptions options_;

@@ -73,8 +73,7 @@ std::vector<AudioRun> CheapestAudioRuns(const int32_t* values, uint32_t length) 
   return runs;
 }
 
-void WriteAudioRuns(const std::vector<AudioRun>& runs, const int32_t* values,
-                    AudioBitWriter& writer) {
+void WriteAudioRuns(const std::vector<AudioRun>& runs, const int32_t* values, BitWriter& writer) {
   for (const AudioRun& run : runs) {
     if (run.code < 0) {
       writer.Write(0, 1);

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/encode/audio_bit_writer.h"
+#include "tools/encode/bit_writer.h"
 
 namespace vx {
 
@@ -21,7 +21,6 @@ struct AudioRun {
 std::vector<AudioRun> CheapestAudioRuns(const int32_t* values, uint32_t length);
 
 // Writes the runs and the values they cover.
-void WriteAudioRuns(const std::vector<AudioRun>& runs, const int32_t* values,
-                    AudioBitWriter& writer);
+void WriteAudioRuns(const std::vector<AudioRun>& runs, const int32_t* values, BitWriter& writer);
 
 }  // namespace vx
