@@ -2,6 +2,7 @@
 // run layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -29,6 +30,10 @@ struct RoundTrip {
   size_t packet_bytes = 0;
 };
 
+uint32_t PacketCount(const std::vector<uint8_t>& packet) {
+  return packet[0] | packet[1] << 8 | packet[2] << 16 | uint32_t(packet[3]) << 24;
+}
+
 // Packets as a 25 frames-per-second movie would carry them.
 RoundTrip EncodeAndDecode(const std::vector<int16_t>& pcm, uint32_t rate, uint32_t channels,
                           AudioVariant variant, const AudioEncoderOptions& options) {
@@ -36,13 +41,16 @@ RoundTrip EncodeAndDecode(const std::vector<int16_t>& pcm, uint32_t rate, uint32
   auto decoder = AudioDecoder::Create(rate, channels, variant);
   CollectingSink sink;
   RoundTrip trip;
+  uint32_t largest_count = 0;
   const size_t frames = pcm.size() / channels;
   for (size_t movie_frame = 1; sink.samples.size() < pcm.size(); ++movie_frame) {
     const std::vector<uint8_t> packet =
         encoder.NextPacket(movie_frame * frames / 25 * channels + channels);
     trip.packet_bytes += packet.size();
+    if (!packet.empty()) largest_count = std::max(largest_count, PacketCount(packet));
     DecodeAudioPacket(*decoder, packet.data(), packet.size(), sink);
   }
+  EXPECT_EQ(encoder.largest_count(), largest_count);
   trip.decoded = sink.samples;
   return trip;
 }

@@ -80,6 +80,7 @@ std::vector<uint8_t> AudioTrackEncoder::NextPacket(size_t values) {
   const size_t delivered = std::min(encoded_values_, track_.size());
   const uint32_t count = static_cast<uint32_t>(2 * (delivered - counted_values_));
   counted_values_ = delivered;
+  largest_count_ = std::max(largest_count_, count);
   std::vector<uint8_t> packet = writer.Bytes();
   for (int i = 0; i < 4; ++i) packet[i] = static_cast<uint8_t>(count >> (8 * i));
   return packet;

@@ -57,12 +57,16 @@ class AudioTrackEncoder {
   // `values` (at most the track's length); empty when no frame is needed for that.
   std::vector<uint8_t> NextPacket(size_t values);
 
+  // The largest count word written so far: what the track's decode buffer must hold.
+  uint32_t largest_count() const { return largest_count_; }
+
  private:
   std::span<const int16_t> track_;
   AudioFrameEncoder frames_;
   std::vector<int16_t> frame_input_;
   size_t encoded_values_ = 0;  // values delivered by the frames encoded so far
   size_t counted_values_ = 0;  // values promised by the count words so far
+  uint32_t largest_count_ = 0;
 };
 
 }  // namespace vx
