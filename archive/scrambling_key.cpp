@@ -1,5 +1,8 @@
 #include "archive/scrambling_key.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace infs {
 
 ScramblingKey DeriveScramblingKey(std::string_view project_id) {
@@ -33,9 +36,22 @@ ScramblingKey DeriveScramblingKey(std::string_view project_id) {
 void ApplyScramblingKey(std::span<uint8_t> data, std::span<const uint8_t> key, int64_t offset) {
   if (key.empty()) return;
   std::size_t index = static_cast<std::size_t>(static_cast<uint64_t>(offset) % key.size());
-  for (uint8_t& byte : data) {
-    byte ^= key[index];
-    if (++index == key.size()) index = 0;
+  // Whole runs against the key, eight bytes at a time: this sits on the path of every byte
+  // read from a format-10 entry.
+  for (std::size_t done = 0; done < data.size(); index = 0) {
+    const std::size_t run = std::min(key.size() - index, data.size() - done);
+    uint8_t* out = data.data() + done;
+    const uint8_t* mask = key.data() + index;
+    std::size_t i = 0;
+    for (; i + 8 <= run; i += 8) {
+      uint64_t word, key_word;
+      std::memcpy(&word, out + i, 8);
+      std::memcpy(&key_word, mask + i, 8);
+      word ^= key_word;
+      std::memcpy(out + i, &word, 8);
+    }
+    for (; i < run; ++i) out[i] ^= mask[i];
+    done += run;
   }
 }
 
