@@ -14,8 +14,8 @@
 namespace vx {
 namespace {
 
-constexpr size_t kJumpLength = 5;      // E9 rel32
-constexpr size_t kPushRetLength = 6;   // 68 imm32 C3
+constexpr size_t kJumpLength = 5;     // E9 rel32
+constexpr size_t kPushRetLength = 6;  // 68 imm32 C3
 
 // Trampolines are executed, and the program runs with data-execution prevention:
 // records come from a heap of our own whose pages may be executed.
@@ -37,7 +37,9 @@ void FreeRecord(RedirectionHook* record) {
   }
 }
 
-uint8_t* TrampolineOf(RedirectionHook* record) { return reinterpret_cast<uint8_t*>(record + 1); }
+uint8_t* TrampolineOf(RedirectionHook* record) {
+  return reinterpret_cast<uint8_t*>(record + 1);
+}
 
 uint32_t AddressOf(const void* pointer) {
   return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer));

@@ -1,12 +1,12 @@
 // Hooks on functions of this test whose entries are laid out byte by byte.
-#include "archive/code_hook_win.h"
-
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstdint>
 #include <cstring>
 #include <vector>
+
+#include "archive/code_hook_win.h"
 
 extern "C" {
 int AddThousand(int value);
@@ -73,7 +73,9 @@ int ReplaceSignedWithCall(int value) {
 int ReplaceSignOnly(int value) {
   return reinterpret_cast<IntFunction>(sign_only_slot.load())(value) * 10;
 }
-int ReplaceSeven() { return reinterpret_cast<int (*)()>(seven_slot.load())() + 100; }
+int ReplaceSeven() {
+  return reinterpret_cast<int (*)()>(seven_slot.load())() + 100;
+}
 
 template <typename Function>
 void* CodeOf(Function* function) {
@@ -88,8 +90,8 @@ std::vector<uint8_t> EntryBytes(Function* function, size_t count) {
 
 TEST(CodeHook, TrampolineReachesTheCallAndTheJumpTargetsOfTheMovedCode) {
   const std::vector<uint8_t> original = EntryBytes(&SignedWithCall, 24);
-  ASSERT_TRUE(InstallHook(CodeOf(&SignedWithCall),
-                          CodeOf(&ReplaceSignedWithCall), signed_with_call_slot));
+  ASSERT_TRUE(
+      InstallHook(CodeOf(&SignedWithCall), CodeOf(&ReplaceSignedWithCall), signed_with_call_slot));
   // push replacement; ret; then nops up to the six-byte run (cmp + jl = 7 bytes).
   const std::vector<uint8_t> patched = EntryBytes(&SignedWithCall, 24);
   EXPECT_EQ(patched[0], 0x68);
@@ -118,8 +120,7 @@ TEST(CodeHook, TrampolineReachesTheCallAndTheJumpTargetsOfTheMovedCode) {
 }
 
 TEST(CodeHook, ShortBranchOutOfTheTrampolineIsWidened) {
-  ASSERT_TRUE(InstallHook(CodeOf(&SignOnly),
-                          CodeOf(&ReplaceSignOnly), sign_only_slot));
+  ASSERT_TRUE(InstallHook(CodeOf(&SignOnly), CodeOf(&ReplaceSignOnly), sign_only_slot));
   EXPECT_EQ(SignOnly(3), 10);
   EXPECT_EQ(SignOnly(-3), -10);
   RemoveHook(sign_only_slot);
@@ -128,8 +129,7 @@ TEST(CodeHook, ShortBranchOutOfTheTrampolineIsWidened) {
 
 TEST(CodeHook, FiveByteJumpWhenNoSixByteRunCanMoveAndNothingBeyondIsTouched) {
   const std::vector<uint8_t> original = EntryBytes(&SevenAfterJumpBack, 7);
-  ASSERT_TRUE(InstallHook(CodeOf(&SevenAfterJumpBack),
-                          CodeOf(&ReplaceSeven), seven_slot));
+  ASSERT_TRUE(InstallHook(CodeOf(&SevenAfterJumpBack), CodeOf(&ReplaceSeven), seven_slot));
   const std::vector<uint8_t> patched = EntryBytes(&SevenAfterJumpBack, 7);
   EXPECT_EQ(patched[0], 0xE9);
   EXPECT_EQ(patched[5], original[5]);
@@ -144,8 +144,7 @@ TEST(CodeHook, RemovingAnEmptyOrRemovedSlotDoesNothing) {
   HookSlot slot{nullptr};
   RemoveHook(slot);
   EXPECT_EQ(slot.load(), nullptr);
-  ASSERT_TRUE(InstallHook(CodeOf(&SignOnly),
-                          CodeOf(&ReplaceSignOnly), sign_only_slot));
+  ASSERT_TRUE(InstallHook(CodeOf(&SignOnly), CodeOf(&ReplaceSignOnly), sign_only_slot));
   RemoveHook(sign_only_slot);
   const std::vector<uint8_t> restored = EntryBytes(&SignOnly, 8);
   RemoveHook(sign_only_slot);  // now points at the function itself: no marker there
