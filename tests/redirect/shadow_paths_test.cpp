@@ -28,7 +28,9 @@ TEST(ShadowPaths, ArchiveNameIsTheTextAfterTheFirstOccurrenceInAnyCase) {
   for (const Case& c : cases) {
     const std::optional<std::string_view> name = ShadowRelativeName(c.path, kShadow);
     ASSERT_EQ(name.has_value(), c.name.has_value()) << c.path;
-    if (name) EXPECT_EQ(std::string(*name), *c.name) << c.path;
+    if (name) {
+      EXPECT_EQ(std::string(*name), *c.name) << c.path;
+    }
   }
 }
 
