@@ -15,3 +15,10 @@ if(WIN32)
                       ${CMAKE_CURRENT_LIST_DIR}/archive/fixtures.cpp
               LIBS vx_redirect)
 endif()
+
+# The ReadFile-against-stream figures: a plain program that prints them, built in the
+# Windows tree only and run by hand under Wine (not a test).
+if(WIN32)
+  add_executable(served_read_bench ${CMAKE_SOURCE_DIR}/bench/redirect/served_read_bench.cpp)
+  target_link_libraries(served_read_bench PRIVATE vx_redirect)
+endif()

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "archive/compression_formats.h"
+#include "archive/errors.h"
 #include "archive/file_redirection_win.h"
 #include "archive/file_storage_handler.h"
 #include "archive/memory_stream.h"
@@ -281,6 +282,23 @@ TEST_F(FileRedirection, ReadsOnASecondThreadWhileTheFirstOpensAndCloses) {
   }
   reader.join();
   EXPECT_TRUE(second_thread_ok);
+}
+
+TEST_F(FileRedirection, HandlerStreamsAndExtractsEntriesForTheShell) {
+  int64_t size = 0;
+  StreamPtr stream = handler_->OpenStream("CFG\\SETTINGS.CFG", &size);
+  EXPECT_EQ(size, static_cast<int64_t>(TestEntries()[0].content.size()));
+  EXPECT_EQ(testing::ReadAll(*stream), TestEntries()[0].content);
+  EXPECT_THROW(handler_->OpenStream("cfg\\missing.cfg"), EINFSException);
+
+  const std::string extracted = Shadow("swfplayer0.exe");
+  handler_->ExtractToFile("data\\scrambled.bin", extracted);
+  std::ifstream in(extracted, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  EXPECT_EQ(bytes, TestEntries()[2].content);
+  EXPECT_TRUE(DeleteFileA(extracted.c_str()));
+  EXPECT_THROW(handler_->ExtractToFile("data\\missing.bin", extracted), EINFSException);
 }
 
 // Entry bytes of every function the handler patches.
