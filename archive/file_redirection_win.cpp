@@ -159,6 +159,15 @@ HFILE WINAPI RedirectOpenFile(LPCSTR path, LPOFSTRUCT info, UINT style) {
   const auto real = Real<decltype(&OpenFile)>(kOpenFile);
   TFileStorageHandler* handler = Serving();
   if (handler == nullptr || path == nullptr) return real(path, info, style);
+  if ((style & (OF_EXIST | OF_PARSE | OF_DELETE)) != 0) {
+    // No handle stays open, so there is nothing to serve; recording the closed
+    // handle's value would serve whatever file gets that value next. Existence
+    // questions see the placeholder; a delete never reaches it.
+    InsideReplacement inside;
+    const bool archive_file =
+        (style & OF_DELETE) == 0 && Classify(*handler, path) == PathKind::kArchiveFile;
+    return real(archive_file ? handler->PlaceholderPath().c_str() : path, info, style);
+  }
   const auto as_handle = [](HFILE file) { return reinterpret_cast<HANDLE>(LONG_PTR{file}); };
   const HANDLE handle = ServeOpen(
       *handler, path,

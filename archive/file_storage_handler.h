@@ -68,7 +68,6 @@ class TFileStorageHandler {
   const std::string& ShadowDirectory() const { return shadow_directory_; }
   const std::string& ShadowDirectoryWithoutSlash() const { return shadow_directory_bare_; }
   const std::string& PlaceholderPath() const { return placeholder_.path(); }
-  TINFSFileReader& reader() { return *reader_; }
 
   bool IsArchiveFile(std::string_view path) const;
   bool IsShadowDirectory(std::string_view path) const;

@@ -134,6 +134,10 @@ TEST_F(FileRedirection, EntriesOfEveryFormatReadThroughCreateFileOpenFileAndTheC
     EXPECT_EQ(ReadToEnd(reinterpret_cast<HANDLE>(LONG_PTR{old_style})), entry.content);
     CloseHandle(reinterpret_cast<HANDLE>(LONG_PTR{old_style}));
 
+    const HFILE exists = OpenFile(Shadow(entry.name).c_str(), &info, OF_EXIST);
+    EXPECT_NE(exists, HFILE_ERROR) << entry.name;
+    EXPECT_EQ(handler_->FindItem(reinterpret_cast<HANDLE>(LONG_PTR{exists})), -1);
+
     FILE* stream = std::fopen(Shadow(entry.name).c_str(), "rb");
     ASSERT_NE(stream, nullptr) << entry.name;
     std::string through_crt;
