@@ -354,13 +354,15 @@ TEST(FileStorageHandlerLife, DestroyRestoresEveryFunctionAndDeletesOnlyItsPlaceh
   DeleteFileA(archive.c_str());
 }
 
-TEST(FileStorageHandlerLife, EntryWhoseStreamCannotOpenFailsTheOpenWithoutThrowing) {
+TEST(FileStorageHandlerLife, EntriesThatCannotBeServedFailWithErrorCodesNotExceptions) {
   testing::RawArchive raw;
   testing::RawEntry unknown = testing::StoredEntry("data\\seven.bin", "abc");
   unknown.compression = 7;  // no such format
   testing::RawEntry eleven = testing::StoredEntry("data\\eleven.bin", "abc");
   eleven.compression = 11;
-  raw.entries = {unknown, eleven};
+  testing::RawEntry damaged = testing::StoredEntry("data\\damaged.bin", "not a zlib stream");
+  damaged.compression = kZLibFormat;
+  raw.entries = {unknown, eleven, damaged};
   const std::string archive = TempFolder() + "redirect_test_raw.bin";
   WriteFileBytes(archive, raw.Build());
 
@@ -382,6 +384,18 @@ TEST(FileStorageHandlerLife, EntryWhoseStreamCannotOpenFailsTheOpenWithoutThrowi
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
   EXPECT_EQ(unsupported, std::vector<std::string>{eleven_path});
   EXPECT_EQ(handler.FindItem(INVALID_HANDLE_VALUE), -1);
+
+  // Damaged data fails the read; a move the entry stream refuses fails the seek.
+  const HANDLE damaged_file = OpenForReading(handler.ShadowDirectory() + "data\\damaged.bin");
+  ASSERT_NE(damaged_file, INVALID_HANDLE_VALUE);
+  char buffer[64];
+  DWORD read = 99;
+  EXPECT_FALSE(ReadFile(damaged_file, buffer, sizeof buffer, &read, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_READ_FAULT));
+  EXPECT_EQ(read, 0u);
+  EXPECT_EQ(SetFilePointer(damaged_file, -1, nullptr, FILE_CURRENT), INVALID_SET_FILE_POINTER);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_TRUE(CloseHandle(damaged_file));
 }
 
 }  // namespace
