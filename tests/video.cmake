@@ -6,3 +6,5 @@ vx_add_test(NAME video_entropy_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/video/entr
             LIBS vx_video vx_video_encode)
 vx_add_test(NAME video_transform_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/video/transform_test.cpp
             LIBS vx_video vx_video_encode)
+vx_add_test(NAME vxa_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/video/vxa_test.cpp
+            LIBS vx_vxa vx_video_encode)

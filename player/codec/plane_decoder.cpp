@@ -54,6 +54,7 @@ class PlaneDecoder {
     Bundle& types = bundles_[kBlockTypes];
     if (reader_.position() >= end_limit_ || !types.has_value()) return 8;
     const uint8_t type = types.Take();
+    if (job_.type_counts != nullptr) ++job_.type_counts[type & 15];
     switch (type) {
       case kSkip:
         CopyBlock(destination_, job_.pitch, reference_, job_.pitch);

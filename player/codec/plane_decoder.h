@@ -24,6 +24,7 @@ struct PlaneJob {
   int32_t map_stride = 0;
   unsigned map_step = 0;
   bool older_bitstream = false;
+  uint32_t* type_counts = nullptr;  // optional: 16 counters of the block types taken
 };
 
 struct PlaneResult {

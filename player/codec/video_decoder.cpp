@@ -33,8 +33,9 @@ struct PlaneCounts {
 class FrameDecoder {
  public:
   FrameDecoder(const BundleBuffers& buffers, FrameBufferSet& pictures, ChangedCellMap map,
-               const uint8_t* video, size_t video_size, uint32_t flags)
-      : buffers_(buffers),
+               const uint8_t* video, size_t video_size, uint32_t flags, FrameStatistics* statistics)
+      : statistics_(statistics),
+        buffers_(buffers),
         pictures_(pictures),
         map_(map),
         video_(video),
@@ -106,7 +107,16 @@ class FrameDecoder {
       job.map_step = chroma ? 2 : 1;
     }
     job.older_bitstream = (flags_ & kDecodeOlderBitstream) != 0;
+    PlaneStatistics* statistics = statistics_ ? &statistics_->planes[index] : nullptr;
+    if (statistics != nullptr) {
+      *statistics = {};
+      job.type_counts = statistics->type_counts;
+    }
     const PlaneResult result = DecodePlane(job, buffers_);
+    if (statistics != nullptr) {
+      statistics->decoded = true;
+      statistics->unchanged_blocks = result.unchanged_blocks;
+    }
     counts_.Add(result.unchanged_blocks, chroma ? 4 : 1);
     return result.end_position;
   }
@@ -118,6 +128,7 @@ class FrameDecoder {
     return int((blocks - unchanged) * 100 / blocks);
   }
 
+  FrameStatistics* statistics_;
   const BundleBuffers& buffers_;
   FrameBufferSet& pictures_;
   ChangedCellMap map_;
@@ -169,8 +180,11 @@ VideoDecoder::VideoDecoder(const BundleSizes& sizes) {
 }
 
 int VideoDecoder::DecodeFrame(FrameBufferSet& pictures, ChangedCellMap map, const uint8_t* video,
-                              size_t video_size, uint32_t decode_flags, uint32_t movie_flags) {
-  return FrameDecoder(buffers_, pictures, map, video, video_size, decode_flags).Decode(movie_flags);
+                              size_t video_size, uint32_t decode_flags, uint32_t movie_flags,
+                              FrameStatistics* statistics) {
+  if (statistics != nullptr) *statistics = {};
+  return FrameDecoder(buffers_, pictures, map, video, video_size, decode_flags, statistics)
+      .Decode(movie_flags);
 }
 
 }  // namespace vx

@@ -43,13 +43,25 @@ struct BundleSizes {
 };
 BundleSizes ComputeBundleSizes(uint32_t luma_width);
 
+// What a decode found in each plane (slots in PlaneIndex order), for tools.
+struct PlaneStatistics {
+  bool decoded = false;
+  uint32_t type_counts[16] = {};  // block type values taken, lower-row SCALED repeats included
+  uint32_t unchanged_blocks = 0;
+};
+struct FrameStatistics {
+  PlaneStatistics planes[4];
+};
+
 class VideoDecoder {
  public:
   explicit VideoDecoder(const BundleSizes& sizes);
 
-  // Decodes one frame; returns the changed share, 0-100.
+  // Decodes one frame; returns the changed share, 0-100. `statistics`, when given,
+  // is filled for the planes decoded.
   int DecodeFrame(FrameBufferSet& pictures, ChangedCellMap map, const uint8_t* video,
-                  size_t video_size, uint32_t decode_flags, uint32_t movie_flags);
+                  size_t video_size, uint32_t decode_flags, uint32_t movie_flags,
+                  FrameStatistics* statistics = nullptr);
 
  private:
   std::vector<uint8_t> storage_;

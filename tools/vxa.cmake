@@ -1,0 +1,19 @@
+# vxa: movie information, block statistics and decoding to YUV4MPEG2. The
+# subcommands form a library so that tests can run them.
+add_library(vx_vxa STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/vxa/options.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vxa/movie_session.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vxa/y4m_writer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vxa/info.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vxa/stats.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vxa/decode.cpp)
+if(WIN32)
+  target_sources(vx_vxa PRIVATE ${CMAKE_CURRENT_LIST_DIR}/vxa/terminal_win.cpp)
+else()
+  target_sources(vx_vxa PRIVATE ${CMAKE_CURRENT_LIST_DIR}/vxa/terminal_posix.cpp)
+endif()
+target_include_directories(vx_vxa PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(vx_vxa PUBLIC vx_container vx_video)
+
+add_executable(vxa ${CMAKE_CURRENT_LIST_DIR}/vxa/main.cpp)
+target_link_libraries(vxa PRIVATE vx_vxa)

@@ -1,0 +1,84 @@
+// vxa decode: the pictures of a movie as a YUV4MPEG2 stream, and optionally its
+// alpha plane as a second, grey one.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "tools/vxa/movie_session.h"
+#include "tools/vxa/options.h"
+#include "tools/vxa/subcommands.h"
+#include "tools/vxa/terminal.h"
+#include "tools/vxa/y4m_writer.h"
+
+namespace vx {
+
+namespace {
+
+Y4mPlane PlaneOf(const Picture& picture, int index) {
+  return {picture.planes[index].samples, picture.planes[index].pitch};
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "vxa decode: %s\n", message.c_str());
+  return 1;
+}
+
+}  // namespace
+
+int RunDecode(const Arguments& arguments) {
+  const ParsedOptions options = ParseOptions(arguments, {}, {"-o", "--alpha", "--frames"});
+  if (!options.error.empty() || options.values.count("-o") == 0) {
+    std::fprintf(stderr, "vxa decode: %s\n",
+                 options.error.empty() ? "-o OUT.y4m is required" : options.error.c_str());
+    return 2;
+  }
+  MovieSession session;
+  const std::string error = session.Open(options.movie);
+  if (!error.empty()) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  const MovieHeader& header = session.movie().header();
+  const bool want_alpha = options.values.count("--alpha") != 0;
+  if (want_alpha && !(header.flags & kMovieHasAlpha)) return Fail("the movie has no alpha plane");
+  uint32_t frames = header.frame_count;
+  if (options.values.count("--frames")) {
+    frames = std::min<uint32_t>(frames,
+                                std::strtoul(options.values.at("--frames").c_str(), nullptr, 10));
+  }
+
+  const bool mono = (header.flags & kMovieGrayscale) != 0;
+  Y4mWriter pictures;
+  Y4mWriter alpha;
+  if (!pictures.Open(options.values.at("-o"), header.width, header.height, header.rate_numerator,
+                     header.rate_denominator, mono)) {
+    return Fail("cannot create " + options.values.at("-o"));
+  }
+  if (want_alpha && !alpha.Open(options.values.at("--alpha"), header.width, header.height,
+                                header.rate_numerator, header.rate_denominator, true)) {
+    return Fail("cannot create " + options.values.at("--alpha"));
+  }
+  // Older versions store Cb first, the others Cr first.
+  const bool cb_first = (session.movie().open_flags() & kOpenSwappedChroma) != 0;
+  const int cb = cb_first ? kFirstChromaPlane : kSecondChromaPlane;
+  const int cr = cb_first ? kSecondChromaPlane : kFirstChromaPlane;
+  const bool progress = StderrIsTerminal();
+  for (uint32_t n = 1; n <= frames; ++n) {
+    int changed = 0;
+    if (!session.DecodeFrame(n, want_alpha ? kDecodeAlpha : 0, nullptr, &changed)) {
+      return Fail("frame " + std::to_string(n) + " cannot be read");
+    }
+    const Picture& picture = session.current();
+    if (!pictures.WriteFrame(PlaneOf(picture, kLumaPlane), PlaneOf(picture, cb),
+                             PlaneOf(picture, cr)) ||
+        (want_alpha && !alpha.WriteFrame(PlaneOf(picture, kAlphaPlane), {}, {}))) {
+      return Fail("cannot write the output");
+    }
+    if (progress) std::fprintf(stderr, "\rframe %u of %u", n, frames);
+  }
+  if (progress) std::fprintf(stderr, "\n");
+  return 0;
+}
+
+}  // namespace vx

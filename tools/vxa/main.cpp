@@ -1,0 +1,36 @@
+// vxa: looks into movies. `vxa <subcommand> ...`; `vxa` alone lists the subcommands.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "tools/vxa/subcommands.h"
+
+namespace {
+
+constexpr vx::Subcommand kSubcommands[] = {
+    {"info", "MOVIE [--json]", vx::RunInfo},
+    {"stats", "MOVIE [--json]", vx::RunStats},
+    {"decode", "MOVIE -o OUT.y4m [--alpha OUT_ALPHA.y4m] [--frames N]", vx::RunDecode},
+};
+
+int Usage() {
+  std::fprintf(stderr, "usage: vxa <subcommand> ...\n");
+  for (const vx::Subcommand& subcommand : kSubcommands) {
+    std::fprintf(stderr, "  vxa %s %s\n", subcommand.name, subcommand.usage);
+  }
+  std::fprintf(stderr, "MOVIE is a file, or FILE|OFFSET for a movie inside another file.\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  for (const vx::Subcommand& subcommand : kSubcommands) {
+    if (std::strcmp(argv[1], subcommand.name) == 0) {
+      return subcommand.run(vx::Arguments(argv + 2, argv + argc));
+    }
+  }
+  std::fprintf(stderr, "vxa: unknown subcommand '%s'\n", argv[1]);
+  return Usage();
+}

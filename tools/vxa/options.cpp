@@ -1,0 +1,32 @@
+#include "tools/vxa/options.h"
+
+namespace vx {
+
+ParsedOptions ParseOptions(const Arguments& arguments, const std::set<std::string>& flags,
+                           const std::set<std::string>& valued) {
+  ParsedOptions parsed;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (flags.count(argument) != 0) {
+      parsed.flags.insert(argument);
+    } else if (valued.count(argument) != 0) {
+      if (i + 1 == arguments.size()) {
+        parsed.error = argument + " needs a value";
+        return parsed;
+      }
+      parsed.values[argument] = arguments[++i];
+    } else if (argument.size() > 1 && argument[0] == '-') {
+      parsed.error = "unknown option " + argument;
+      return parsed;
+    } else if (parsed.movie.empty()) {
+      parsed.movie = argument;
+    } else {
+      parsed.error = "more than one movie given";
+      return parsed;
+    }
+  }
+  if (parsed.movie.empty() && parsed.error.empty()) parsed.error = "no movie given";
+  return parsed;
+}
+
+}  // namespace vx

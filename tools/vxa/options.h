@@ -1,0 +1,23 @@
+// Option parsing shared by the subcommands: one positional MOVIE, flags, and
+// options that take a value.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "tools/vxa/subcommands.h"
+
+namespace vx {
+
+struct ParsedOptions {
+  std::string movie;
+  std::set<std::string> flags;                // e.g. "--json"
+  std::map<std::string, std::string> values;  // e.g. "-o" -> "out.y4m"
+  std::string error;                          // empty when the arguments were understood
+};
+
+ParsedOptions ParseOptions(const Arguments& arguments, const std::set<std::string>& flags,
+                           const std::set<std::string>& valued);
+
+}  // namespace vx

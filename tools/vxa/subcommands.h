@@ -1,0 +1,22 @@
+// The subcommands of `vxa`. Each lives in its own file and takes the arguments that
+// follow its name; it returns the process exit code.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vx {
+
+using Arguments = std::vector<std::string>;
+
+struct Subcommand {
+  const char* name;
+  const char* usage;  // the arguments, for the help text
+  int (*run)(const Arguments& arguments);
+};
+
+int RunInfo(const Arguments& arguments);
+int RunStats(const Arguments& arguments);
+int RunDecode(const Arguments& arguments);
+
+}  // namespace vx
