@@ -47,6 +47,16 @@ TEST(BitReader, PeekWordDoesNotLoad) {
   EXPECT_EQ(reader.position(), 8u);
 }
 
+TEST(BitReader, ReadBitMatchesReadOfOneBit) {
+  const std::vector<uint8_t> data = {0xA5, 0x0F, 0x00, 0x80, 0x01, 0x00, 0x00, 0x00, 0x33};
+  BitReader by_bits(data.data(), data.size());
+  BitReader by_fields(data.data(), data.size());
+  for (int i = 0; i < 80; ++i) {
+    ASSERT_EQ(by_bits.ReadBit(), by_fields.Read(1)) << i;
+    ASSERT_EQ(by_bits.position(), by_fields.position()) << i;
+  }
+}
+
 TEST(BitReader, PeekSpansTheBufferAndTheNextWordWithoutLoading) {
   const std::vector<uint8_t> data = {0x0F, 0x00, 0x00, 0x80, 0x05, 0x00, 0x00, 0x00};
   BitReader reader(data.data(), data.size());

@@ -36,6 +36,18 @@ class BitReader {
     return low_bits == 0 ? high : low | (high << low_bits);
   }
 
+  // Read(1), on the hot path of coefficient lists.
+  uint32_t ReadBit() {
+    if (count_ == 0) {
+      bits_ = LoadWord();
+      count_ = 32;
+    }
+    const uint32_t bit = bits_ & 1;
+    bits_ >>= 1;
+    --count_;
+    return bit;
+  }
+
   // Offset (from the data start) of the next word to load.
   size_t position() const { return next_; }
   unsigned buffered_bits() const { return count_; }

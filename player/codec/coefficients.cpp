@@ -16,7 +16,7 @@ bool WalkList(BitReader& reader, CoefficientList& list, SetValue&& set_value) {
   // Reads a group: a 0 bit sets the position now, a 1 bit defers it to later passes.
   const auto read_group = [&](unsigned start) {
     for (unsigned position = start; position < start + 4; ++position) {
-      if (reader.Read(1)) {
+      if (reader.ReadBit()) {
         list.Prepend(position);
       } else if (!set_value(position)) {
         return false;
@@ -27,7 +27,7 @@ bool WalkList(BitReader& reader, CoefficientList& list, SetValue&& set_value) {
   // Prepended entries wait for the next pass; appended ones are visited in this one.
   for (int i = list.front; i < list.back;) {
     const uint8_t entry = list.entries[i];
-    if (entry == 0 || reader.Read(1) == 0) {
+    if (entry == 0 || reader.ReadBit() == 0) {
       ++i;
       continue;
     }
@@ -56,9 +56,7 @@ bool WalkList(BitReader& reader, CoefficientList& list, SetValue&& set_value) {
   return true;
 }
 
-}  // namespace
-
-void ReadDctCoefficients(BitReader& reader, int16_t coefficients[64]) {
+void ReadDctPasses(BitReader& reader, int16_t coefficients[64]) {
   std::memset(coefficients + 1, 0, 63 * sizeof(int16_t));
   const unsigned passes = reader.Read(4);
   if (passes == 0) return;
@@ -69,14 +67,14 @@ void ReadDctCoefficients(BitReader& reader, int16_t coefficients[64]) {
     WalkList(reader, list, [&](unsigned scan_position) {
       int32_t value = 1;
       if (bit > 0) value = int32_t(reader.Read(unsigned(bit))) + (1 << bit);
-      if (reader.Read(1)) value = -value;
+      if (reader.ReadBit()) value = -value;
       coefficients[kCoefficientScan[scan_position]] = int16_t(value);
       return true;
     });
   }
 }
 
-void ReadResidue(BitReader& reader, unsigned budget, uint8_t residue[64]) {
+void ReadResiduePasses(BitReader& reader, unsigned budget, uint8_t residue[64]) {
   std::memset(residue, 0, 64);
   const unsigned top_bit = reader.Read(3);
   CoefficientList list;
@@ -93,7 +91,7 @@ void ReadResidue(BitReader& reader, unsigned budget, uint8_t residue[64]) {
   for (int bit = int(top_bit); bit >= 0; --bit) {
     const uint8_t mask = uint8_t(1u << bit);
     for (unsigned i = 0; i < set_count; ++i) {
-      if (reader.Read(1) == 0) continue;
+      if (reader.ReadBit() == 0) continue;
       // Away from zero by the sign of the stored 8-bit value (0 counts as positive).
       const uint8_t raster = set_order[i];
       const bool negative = (residue[raster] & 0x80) != 0;
@@ -102,10 +100,26 @@ void ReadResidue(BitReader& reader, unsigned budget, uint8_t residue[64]) {
     const bool more = WalkList(reader, list, [&](unsigned scan_position) {
       const uint8_t raster = kCoefficientScan[scan_position];
       set_order[set_count++] = raster;
-      return change(raster, reader.Read(1) ? uint8_t(-mask) : mask);
+      return change(raster, reader.ReadBit() ? uint8_t(-mask) : mask);
     });
     if (!more) return;
   }
+}
+
+}  // namespace
+
+// The readers work on a local copy of the reader, which stays in registers: the
+// list's byte stores could otherwise alias its fields.
+void ReadDctCoefficients(BitReader& stream, int16_t coefficients[64]) {
+  BitReader reader = stream;
+  ReadDctPasses(reader, coefficients);
+  stream = reader;
+}
+
+void ReadResidue(BitReader& stream, unsigned budget, uint8_t residue[64]) {
+  BitReader reader = stream;
+  ReadResiduePasses(reader, budget, residue);
+  stream = reader;
 }
 
 }  // namespace vx

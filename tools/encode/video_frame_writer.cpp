@@ -1,30 +1,46 @@
 #include "tools/encode/video_frame_writer.h"
 
+#include <cstring>
+
 namespace vx {
 
 namespace {
 
-void AppendWord(std::vector<uint8_t>& out, uint32_t word) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(uint8_t(word >> shift));
-}
+// Fills a buffer sized up front, front to back.
+class ByteFiller {
+ public:
+  explicit ByteFiller(std::vector<uint8_t>& out) : out_(out) {}
+  void Word(uint32_t word) {
+    for (int shift = 0; shift < 32; shift += 8) out_[at_++] = uint8_t(word >> shift);
+  }
+  void Bytes(const std::vector<uint8_t>& bytes) {
+    if (bytes.empty()) return;
+    std::memcpy(out_.data() + at_, bytes.data(), bytes.size());
+    at_ += bytes.size();
+  }
 
-void AppendBytes(std::vector<uint8_t>& out, const std::vector<uint8_t>& bytes) {
-  out.insert(out.end(), bytes.begin(), bytes.end());
-}
+ private:
+  std::vector<uint8_t>& out_;
+  size_t at_ = 0;
+};
 
 }  // namespace
 
 std::vector<uint8_t> AssembleVideoFrame(const VideoFrameParts& parts) {
-  std::vector<uint8_t> video;
+  const size_t alpha_part = parts.has_alpha ? 4 + parts.alpha.size() : 0;
+  const size_t luma_part = (parts.older_layout ? 0 : 4) + parts.luma.size();
+  std::vector<uint8_t> video(alpha_part + luma_part + parts.first_chroma.size() +
+                             parts.second_chroma.size());
+  ByteFiller out(video);
   if (parts.has_alpha) {
     // The length counts from the first byte of the video data to the luma part.
-    AppendWord(video, uint32_t(4 + parts.alpha.size()));
-    AppendBytes(video, parts.alpha);
+    out.Word(uint32_t(alpha_part));
+    out.Bytes(parts.alpha);
   }
-  if (!parts.older_layout) AppendWord(video, uint32_t(4 + parts.luma.size()));
-  AppendBytes(video, parts.luma);
-  AppendBytes(video, parts.first_chroma);
-  AppendBytes(video, parts.second_chroma);
+  if (!parts.older_layout) out.Word(uint32_t(luma_part));
+  out.Bytes(parts.luma);
+  out.Bytes(parts.first_chroma);
+  out.Bytes(parts.second_chroma);
   return video;
 }
 

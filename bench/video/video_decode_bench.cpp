@@ -1,0 +1,128 @@
+// Frames per second of the video decoder, one thread, 1024 x 768, for four kinds of
+// frame made by the writer.
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "player/codec/video_decoder.h"
+#include "tools/encode/plane_writer.h"
+#include "tools/encode/video_frame_writer.h"
+
+namespace vx {
+namespace {
+
+constexpr uint32_t kWidth = 1024;
+constexpr uint32_t kHeight = 768;
+
+// Adds the next block to a plane `width` wide.
+using BlockChooser = std::function<void(PlaneWriter&, uint32_t width, std::mt19937&)>;
+
+std::vector<uint8_t> MakeFrame(const BlockChooser& choose) {
+  std::mt19937 random(1);
+  VideoFrameParts parts;
+  std::vector<uint8_t>* outputs[] = {&parts.luma, &parts.first_chroma, &parts.second_chroma};
+  for (int plane = 0; plane < 3; ++plane) {
+    const uint32_t width = plane == 0 ? kWidth : kWidth / 2;
+    const uint32_t height = plane == 0 ? kHeight : kHeight / 2;
+    PlaneWriter writer(width, height);
+    while (writer.y() < height) choose(writer, width, random);
+    *outputs[plane] = writer.Finish();
+  }
+  return AssembleVideoFrame(parts);
+}
+
+// Intra DC values are unsigned 11-bit; inter ones are differences around 0.
+DctContent SomeDct(std::mt19937& random, bool intra) {
+  DctContent dct;
+  dct.dc = int16_t(intra ? 512 + random() % 1024 : int(random() % 401) - 200);
+  dct.quantiser = random() % 8;
+  for (int i = 0; i < 6; ++i)
+    dct.coefficients[1 + random() % 20] = int16_t(int(random() % 61) - 30);
+  return dct;
+}
+
+void AllIntra(PlaneWriter& writer, uint32_t, std::mt19937& random) {
+  writer.Draw(SomeDct(random, true));
+}
+
+void CheapBlocks(PlaneWriter& writer, uint32_t width, std::mt19937& random) {
+  RawContent raw;
+  for (uint8_t& c : raw.colours) c = uint8_t(random());
+  switch (random() % 5) {
+    case 0:
+      writer.Draw(FillContent{uint8_t(random())});
+      break;
+    case 1:
+      writer.Draw(PatternContent{uint8_t(random()), uint8_t(random()), {1, 2, 3, 4, 5, 6, 7, 8}});
+      break;
+    case 2:
+      writer.Draw(raw);
+      break;
+    case 3:
+      if (writer.y() % 16 == 0 && writer.x() + 16 <= width) {
+        writer.Scaled(FillContent{uint8_t(random())});
+      } else {
+        writer.Draw(FillContent{uint8_t(random())});
+      }
+      break;
+    default: {
+      RunContent run;
+      run.path = random() % 16;
+      for (int i = 0; i < 4; ++i) run.spans.push_back({16, {uint8_t(random())}, true});
+      writer.Draw(run);
+    }
+  }
+}
+
+void MostlySkip(PlaneWriter& writer, uint32_t, std::mt19937& random) {
+  if (random() % 20 == 0) {
+    writer.Motion(int(random() % 7) - 3, int(random() % 7) - 3);
+  } else {
+    writer.Skip();
+  }
+}
+
+void MotionAndInter(PlaneWriter& writer, uint32_t, std::mt19937& random) {
+  const int dx = int(random() % 9) - 4, dy = int(random() % 9) - 4;
+  if (random() % 2) {
+    writer.Motion(dx, dy);
+  } else {
+    writer.Inter(dx, dy, SomeDct(random, false));
+  }
+}
+
+void DecodeFrames(benchmark::State& state, const BlockChooser& choose) {
+  const std::vector<uint8_t> video = MakeFrame(choose);
+  FrameBufferSet pictures;
+  pictures.picture_count = 2;
+  pictures.luma_width = kWidth;
+  pictures.luma_height = kHeight;
+  pictures.chroma_width = kWidth / 2;
+  pictures.chroma_height = kHeight / 2;
+  std::vector<uint8_t> planes[2][3];
+  for (int p = 0; p < 2; ++p) {
+    for (int plane = 0; plane < 3; ++plane) {
+      const uint32_t width = plane == 0 ? kWidth : kWidth / 2;
+      const uint32_t height = plane == 0 ? kHeight : kHeight / 2;
+      planes[p][plane].assign(size_t(width) * height, 0x80);
+      pictures.pictures[p].planes[plane] = {1, planes[p][plane].data(), int32_t(width)};
+    }
+  }
+  VideoDecoder decoder(ComputeBundleSizes(kWidth));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(decoder.DecodeFrame(pictures, {}, video.data(), video.size(), 0, 0));
+  }
+  state.counters["fps"] =
+      benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["frame_bytes"] = double(video.size());
+}
+
+BENCHMARK_CAPTURE(DecodeFrames, AllIntraKeyFrame, AllIntra)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DecodeFrames, CheapBlocksKeyFrame, CheapBlocks)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DecodeFrames, SkipDominatedInterFrame, MostlySkip)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DecodeFrames, MotionAndInterFrame, MotionAndInter)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace vx
