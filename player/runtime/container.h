@@ -129,6 +129,8 @@ class MovieContainer {
   // index_capacity + 1 raw entries (offset | key bit).
   const std::vector<uint32_t>& frame_index() const { return index_; }
   const FrameIndexSummary& summary() const { return summary_; }
+  // The movie's bytes (only while open).
+  ByteSource& source() const { return *source_; }
 
   // Frame n, counting from 1 (0 means frame 1). False when n is past the last frame.
   bool Locate(uint32_t n, FrameLocation* frame) const;

@@ -40,6 +40,8 @@ MovieWriter::MovieWriter(char version_letter, uint32_t width, uint32_t height,
 }
 
 void MovieWriter::AddFrame(std::vector<uint8_t> frame, bool key) {
+  // Bit 0 of an index entry is the key-frame flag, so frames start at even offsets.
+  if (frame.size() % 2 != 0) frame.push_back(0);
   frames_.push_back(std::move(frame));
   key_frames_.push_back(key);
 }

@@ -23,6 +23,7 @@ class MovieWriter {
               uint32_t rate_denominator, uint32_t movie_flags = 0);
 
   void AddTrack(const AudioTrack& track) { tracks_.push_back(track); }
+  // A frame of odd length gets one zero byte more.
   void AddFrame(std::vector<uint8_t> frame, bool key);
 
   // The whole movie. The index is laid out for `index_capacity` frames (at least the

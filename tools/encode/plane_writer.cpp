@@ -58,6 +58,11 @@ PlaneWriter::PlaneWriter(uint32_t width, uint32_t height, PlaneTrees trees,
   picture_ = options_.in_place ? reference_ : std::vector<uint8_t>(size_t(width) * height, 0);
 }
 
+PlaneWriter::Row& PlaneWriter::row() {
+  if (y_ >= height_) throw std::invalid_argument("block past the end of the plane");
+  return rows_[y_ / 8];
+}
+
 void PlaneWriter::Advance(uint32_t columns) {
   x_ += columns;
   if (x_ >= width_) {

@@ -105,7 +105,7 @@ class PlaneWriter {
     BitWriter inline_bits;
   };
 
-  Row& row() { return rows_[y_ / 8]; }
+  Row& row();
   void Advance(uint32_t columns);
   void Put(BundleKind kind, int32_t value) { row().values[kind].push_back(value); }
   void PutType(uint8_t type) { Put(kBlockTypes, type); }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 #include "player/runtime/frame_walker.h"
 
@@ -37,7 +38,14 @@ ContainerError OpenMovieArgument(const std::string& argument, MovieContainer* mo
 }
 
 std::string MovieSession::Open(const std::string& argument) {
-  const ContainerError error = OpenMovieArgument(argument, &movie_);
+  std::string path;
+  uint64_t offset = 0;
+  SplitMovieArgument(argument, &path, &offset);
+  return OpenSource(FileByteSource::Open(path, offset));
+}
+
+std::string MovieSession::OpenSource(std::unique_ptr<ByteSource> source) {
+  const ContainerError error = movie_.Open(std::move(source));
   if (error != ContainerError::kNone) return ContainerErrorText(error);
   const MovieHeader& header = movie_.header();
   pictures_ = {};
@@ -74,6 +82,12 @@ bool MovieSession::DecodeFrame(uint32_t n, uint32_t extra_flags, FrameStatistics
                                int* changed) {
   FrameLocation location;
   if (!movie_.Locate(n, &location)) return false;
+  // A damaged index may name a frame far past the end: look before allocating for it.
+  uint8_t last_byte;
+  if (location.length != 0 &&
+      !movie_.source().ReadAt(uint64_t(location.start) + location.length - 1, &last_byte, 1)) {
+    return false;
+  }
   try {
     if (frame_.size() < size_t(location.length) + kFramePadding) {
       frame_.resize(size_t(location.length) + kFramePadding);

@@ -18,6 +18,8 @@ class MovieSession {
  public:
   // Opens MOVIE (a path, or PATH|OFFSET). Returns the error message, empty on success.
   std::string Open(const std::string& argument);
+  // Opens the movie behind `source` (as Open does).
+  std::string OpenSource(std::unique_ptr<ByteSource> source);
 
   const MovieContainer& movie() const { return movie_; }
   uint32_t movie_flags() const { return movie_.header().flags; }
