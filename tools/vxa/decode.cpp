@@ -27,18 +27,13 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int RunDecode(const Arguments& arguments) {
-  const ParsedOptions options = ParseOptions(arguments, {}, {"-o", "--alpha", "--frames"});
-  if (!options.error.empty() || options.values.count("-o") == 0) {
-    std::fprintf(stderr, "vxa decode: %s\n",
-                 options.error.empty() ? "-o OUT.y4m is required" : options.error.c_str());
-    return 2;
+  ParsedOptions options = ParseOptions(arguments, {}, {"-o", "--alpha", "--frames"});
+  if (options.error.empty() && options.values.count("-o") == 0) {
+    options.error = "-o OUT.y4m is required";
   }
+  if (!OptionsUnderstood("decode", options)) return 2;
   MovieSession session;
-  const std::string error = session.Open(options.movie);
-  if (!error.empty()) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return 1;
-  }
+  if (!MovieOpened(session.Open(options.movie))) return 1;
   const MovieHeader& header = session.movie().header();
   const bool want_alpha = options.values.count("--alpha") != 0;
   if (want_alpha && !(header.flags & kMovieHasAlpha)) return Fail("the movie has no alpha plane");

@@ -78,16 +78,9 @@ void PrintJson(const MovieContainer& movie) {
 
 int RunInfo(const Arguments& arguments) {
   const ParsedOptions options = ParseOptions(arguments, {"--json"}, {});
-  if (!options.error.empty()) {
-    std::fprintf(stderr, "vxa info: %s\n", options.error.c_str());
-    return 2;
-  }
+  if (!OptionsUnderstood("info", options)) return 2;
   MovieContainer movie;
-  const ContainerError error = OpenMovieArgument(options.movie, &movie);
-  if (error != ContainerError::kNone) {
-    std::fprintf(stderr, "%s\n", ContainerErrorText(error));
-    return 1;
-  }
+  if (!MovieOpened(ContainerErrorText(OpenMovieArgument(options.movie, &movie)))) return 1;
   if (options.flags.count("--json")) {
     PrintJson(movie);
   } else {

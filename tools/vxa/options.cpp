@@ -1,5 +1,7 @@
 #include "tools/vxa/options.h"
 
+#include <cstdio>
+
 namespace vx {
 
 ParsedOptions ParseOptions(const Arguments& arguments, const std::set<std::string>& flags,
@@ -27,6 +29,18 @@ ParsedOptions ParseOptions(const Arguments& arguments, const std::set<std::strin
   }
   if (parsed.movie.empty() && parsed.error.empty()) parsed.error = "no movie given";
   return parsed;
+}
+
+bool OptionsUnderstood(const char* subcommand, const ParsedOptions& options) {
+  if (options.error.empty()) return true;
+  std::fprintf(stderr, "vxa %s: %s\n", subcommand, options.error.c_str());
+  return false;
+}
+
+bool MovieOpened(const std::string& message) {
+  if (message.empty()) return true;
+  std::fprintf(stderr, "%s\n", message.c_str());
+  return false;
 }
 
 }  // namespace vx

@@ -20,4 +20,10 @@ struct ParsedOptions {
 ParsedOptions ParseOptions(const Arguments& arguments, const std::set<std::string>& flags,
                            const std::set<std::string>& valued);
 
+// False, after printing "vxa SUBCOMMAND: problem", when the arguments were not understood.
+bool OptionsUnderstood(const char* subcommand, const ParsedOptions& options);
+
+// False, after printing the movie's error message, when `message` is not empty.
+bool MovieOpened(const std::string& message);
+
 }  // namespace vx

@@ -54,16 +54,9 @@ void PrintJsonFrame(uint32_t n, bool key, int changed, const FrameStatistics& st
 
 int RunStats(const Arguments& arguments) {
   const ParsedOptions options = ParseOptions(arguments, {"--json"}, {});
-  if (!options.error.empty()) {
-    std::fprintf(stderr, "vxa stats: %s\n", options.error.c_str());
-    return 2;
-  }
+  if (!OptionsUnderstood("stats", options)) return 2;
   MovieSession session;
-  const std::string error = session.Open(options.movie);
-  if (!error.empty()) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return 1;
-  }
+  if (!MovieOpened(session.Open(options.movie))) return 1;
   const bool json = options.flags.count("--json") != 0;
   if (json) std::printf("{\"frames\": [\n");
   const uint32_t frames = session.movie().header().frame_count;
