@@ -1,6 +1,7 @@
 // The vxa subcommands on movies made by the writers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -78,8 +79,8 @@ struct SmallMovie {
 
 TEST(Vxa, InfoPrintsTheHeaderAndRejectsBadMovies) {
   const SmallMovie movie('i');
-  std::vector<uint8_t> file(100, 0xCC);
-  file.insert(file.end(), movie.bytes.begin(), movie.bytes.end());
+  std::vector<uint8_t> file(100 + movie.bytes.size(), 0xCC);
+  std::copy(movie.bytes.begin(), movie.bytes.end(), file.begin() + 100);
   const std::string path = TempPath("vxa_info.bin");
   WriteFile(path, file);
 
