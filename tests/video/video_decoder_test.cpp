@@ -78,7 +78,7 @@ PlaneTrees ShuffledTrees(unsigned seed) {
   return trees;
 }
 
-// Every drawing block type, in one 48x24 luma plane.
+// Every drawing block type, in one 48x32 luma plane.
 void DrawEveryKind(PlaneWriter& plane) {
   plane.Draw(FillContent{0x41});
   plane.Draw(Gradient(7));
@@ -92,7 +92,16 @@ void DrawEveryKind(PlaneWriter& plane) {
   plane.Draw(FillContent{0x42});
   plane.Draw(Checkers(3, 4));
   plane.Draw(Dct(2047, 0));
-  for (int i = 0; i < 6; ++i) plane.Draw(Gradient(uint8_t(40 * i)));
+  // Row 2 and its lower row 3: scaled blocks, one a RUN that stops early and so keeps
+  // positions of the plane's RUN work block from the RUN blocks above.
+  plane.Scaled(Runs({16, 16, 8, 10}, 0xA0));
+  plane.Draw(Gradient(1));
+  plane.Scaled(Gradient(41));
+  plane.Draw(FillContent{0x99});
+  plane.Type(1);
+  plane.Draw(Checkers(7, 8));
+  plane.Type(1);
+  plane.Draw(Dct(100, 9, {{5, -4}}));
 }
 
 TEST(VideoDecoder, KeyFrameBlocksRebuildWhatTheWriterMeant) {
@@ -110,10 +119,11 @@ TEST(VideoDecoder, KeyFrameBlocksRebuildWhatTheWriterMeant) {
       {"other trees, every value sent", ShuffledTrees(2), each},
   };
   for (const Case& c : cases) {
-    PlaneWriter luma(48, 24, c.trees, c.options);
+    PlaneWriter luma(48, 32, c.trees, c.options);
     DrawEveryKind(luma);
+    ASSERT_EQ(luma.y(), 32u);
     const std::vector<uint8_t> video = LumaFrame(luma);
-    TestPictures pictures(48, 24, 1);
+    TestPictures pictures(48, 32, 1);
     EXPECT_EQ(pictures.Decode(video, kDecodeSkipChroma), 100) << c.what;
     EXPECT_EQ(pictures.Plane(0, kLumaPlane), luma.picture()) << c.what;
   }

@@ -147,5 +147,27 @@ TEST(Vxa, StatsCountBlockTypesPerPlane) {
   std::remove(path.c_str());
 }
 
+TEST(Vxa, GrayscaleAndAlphaMoviesWriteGreyStreams) {
+  PlaneWriter luma(8, 8), alpha(8, 8);
+  luma.Draw(FillContent{0x60});
+  alpha.Draw(FillContent{0xF0});
+  VideoFrameParts parts;
+  parts.has_alpha = true;
+  parts.alpha = alpha.Finish();
+  parts.luma = luma.Finish();
+  MovieWriter writer('i', 5, 3, 10, 1, kMovieGrayscale | kMovieHasAlpha);
+  writer.AddFrame(AssembleVideoFrame(parts), true);
+  const std::string path = TempPath("vxa_alpha.vxa");
+  const std::string out = TempPath("vxa_alpha_y.y4m");
+  const std::string out_alpha = TempPath("vxa_alpha_a.y4m");
+  WriteFile(path, writer.Finish());
+  ASSERT_EQ(RunDecode({path, "-o", out, "--alpha", out_alpha}), 0);
+  const std::string header = "YUV4MPEG2 W5 H3 F10:1 Ip A1:1 Cmono\nFRAME\n";
+  const std::vector<uint8_t> y = ReadFile(out), a = ReadFile(out_alpha);
+  EXPECT_EQ(std::string(y.begin(), y.end()), header + std::string(15, '\x60'));
+  EXPECT_EQ(std::string(a.begin(), a.end()), header + std::string(15, '\xF0'));
+  for (const std::string& file : {path, out, out_alpha}) std::remove(file.c_str());
+}
+
 }  // namespace
 }  // namespace vx
