@@ -24,6 +24,8 @@ struct LocatorRecord {
 // The first offset the search in an executable examines.
 inline constexpr int64_t kFirstLocatorOffset = 4064;
 
+// True when `bytes` begin with the 12-byte marker of a locator record.
+bool IsLocatorMarker(std::span<const uint8_t> bytes);
 // True when `bytes` (at least 32) begin with a locator record; fills `record`.
 bool ParseLocatorRecord(std::span<const uint8_t> bytes, LocatorRecord& record);
 // The 32 bytes of a record, for writers of screensaver files.

@@ -16,11 +16,8 @@ inline constexpr int64_t kFixedHeaderSize = 83;
 
 using FormatGuid = std::array<uint8_t, 16>;
 
-// The 32-byte locator record: marker, covered length (u32), checksum (u32), marker. The marker
-// "~CONTREGION~" is kept as three little-endian words so that it never stands as one string in
-// the program image, which would otherwise be found by the search for it.
+// The 32-byte locator record: a 12-byte marker, covered length (u32), checksum (u32), the marker
+// again. The marker's bytes live in Stub/locator.cpp only, masked.
 inline constexpr std::size_t kLocatorSize = 32;
-inline constexpr std::size_t kLocatorMarkerSize = 12;
-inline constexpr uint32_t kLocatorMarkerWords[3] = {0x4E4F437E, 0x47455254, 0x7E4E4F49};
 
 }  // namespace infs

@@ -126,6 +126,23 @@ TEST_F(LocatorTest, DatFileHoldsItsRecordAtOffsetZeroOnly) {
   EXPECT_EQ(FindLocator(exe, Write("saver.dat", shifted), base), kNoArchive);
 }
 
+TEST(LocatorMarker, NeverStandsInTheProgramImage) {
+  // Otherwise a screensaver would find its own code as its archive.
+  infs::TFileStream self(::testing::internal::GetArgvs()[0],
+                         infs::TFileStream::Mode::kReadDenyWrite);
+  std::vector<uint8_t> image(static_cast<std::size_t>(self.Size()));
+  self.ReadBuffer(image.data(), image.size());
+  std::size_t found = 0;
+  for (std::size_t at = 0; at + 12 <= image.size(); ++at) {
+    found += IsLocatorMarker(std::span(image).subspan(at, 12));
+  }
+  EXPECT_EQ(found, 0u);
+  std::vector<uint8_t> record(32);
+  WriteLocatorRecord({}, std::span<uint8_t, 32>(record.data(), 32));
+  EXPECT_TRUE(IsLocatorMarker(record));
+  EXPECT_EQ(std::string(record.begin(), record.begin() + 12), "~CONT" + std::string("REGION~"));
+}
+
 TEST_F(LocatorTest, CoveredLengthMustMatch) {
   std::vector<uint8_t> bytes = Executable(5000, 0);
   PlaceRecord(bytes, 4800);
