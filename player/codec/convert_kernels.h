@@ -7,16 +7,16 @@ namespace vx {
 
 // What a run converter writes per source pixel.
 enum class ConverterFamily {
-  kRgb32,         // 32-bit pixels (also the 24-bit outputs, packed by the row writer)
+  kRgb32,  // 32-bit pixels (also the 24-bit outputs, packed by the row writer)
   kRgb32Alpha,
   kRgb16,
   kRgb16Alpha,
   kPalette8,
   kYuy2,
   kUyvy,
-  kYuy2Doubled,   // Y Cb Y Cr for every source pixel
-  kUyvyDoubled,   // Cb Y Cr Y for every source pixel
-  kPlanar,        // luma samples only; the frame copy handles the chroma planes
+  kYuy2Doubled,  // Y Cb Y Cr for every source pixel
+  kUyvyDoubled,  // Cb Y Cr Y for every source pixel
+  kPlanar,       // luma samples only; the frame copy handles the chroma planes
 };
 
 RunConverter PlainConverter(ConverterFamily family);
@@ -37,6 +37,8 @@ void WriteRowDoubled16(const uint8_t* row_buffer, uint8_t* dest, int n);
 void WriteRowDoubled32(const uint8_t* row_buffer, uint8_t* dest, int n);
 
 // The lone trailing pixel a run converter leaves to its caller.
-inline int LeftOutPixels(int n, int x) { return n > 1 && ((n ^ x) & 1) ? 1 : 0; }
+inline int LeftOutPixels(int n, int x) {
+  return n > 1 && ((n ^ x) & 1) ? 1 : 0;
+}
 
 }  // namespace vx

@@ -19,7 +19,9 @@ __m64 Load4(const uint8_t* p) {
   std::memcpy(&v, p, 4);
   return _mm_cvtsi32_si64(v);
 }
-void Store8(uint8_t* p, __m64 v) { std::memcpy(p, &v, 8); }
+void Store8(uint8_t* p, __m64 v) {
+  std::memcpy(p, &v, 8);
+}
 
 // Eight source pixels from an even column: 8 luma and alpha samples, 4 chroma pairs.
 struct Block {
@@ -31,10 +33,10 @@ struct Block {
 
 // The selector's constants in registers, loaded once per run.
 struct Constants {
-  __m64 bias[3];   // bias plus dither of this row's pattern, lanes even/odd/even/odd
-  __m64 down[4];   // red, green, blue: 12-bit value to field width; alpha from 8 bits
-  __m64 up[4];     // field positions
-  bool low_red;    // 32-bit outputs: red in the low byte
+  __m64 bias[3];  // bias plus dither of this row's pattern, lanes even/odd/even/odd
+  __m64 down[4];  // red, green, blue: 12-bit value to field width; alpha from 8 bits
+  __m64 up[4];    // field positions
+  bool low_red;   // 32-bit outputs: red in the low byte
 
   Constants(const ConverterState& state, int dither_row) {
     for (int f = 0; f < 3; ++f) std::memcpy(&bias[f], state.mmx_bias[dither_row][f], 8);
@@ -224,16 +226,26 @@ int ConvertRun(const ConverterState& state, ConvertContext& c, int n, int x) {
 
 RunConverter MmxConverter(ConverterFamily family) {
   switch (family) {
-    case ConverterFamily::kRgb32: return ConvertRun<Rgb32<false>>;
-    case ConverterFamily::kRgb32Alpha: return ConvertRun<Rgb32<true>>;
-    case ConverterFamily::kRgb16: return ConvertRun<Rgb16<false>>;
-    case ConverterFamily::kRgb16Alpha: return ConvertRun<Rgb16<true>>;
-    case ConverterFamily::kPalette8: return ConvertRun<Palette8>;
-    case ConverterFamily::kYuy2: return ConvertRun<Packed<false>>;
-    case ConverterFamily::kUyvy: return ConvertRun<Packed<true>>;
-    case ConverterFamily::kYuy2Doubled: return ConvertRun<PackedDoubled<false>>;
-    case ConverterFamily::kUyvyDoubled: return ConvertRun<PackedDoubled<true>>;
-    case ConverterFamily::kPlanar: return nullptr;
+    case ConverterFamily::kRgb32:
+      return ConvertRun<Rgb32<false>>;
+    case ConverterFamily::kRgb32Alpha:
+      return ConvertRun<Rgb32<true>>;
+    case ConverterFamily::kRgb16:
+      return ConvertRun<Rgb16<false>>;
+    case ConverterFamily::kRgb16Alpha:
+      return ConvertRun<Rgb16<true>>;
+    case ConverterFamily::kPalette8:
+      return ConvertRun<Palette8>;
+    case ConverterFamily::kYuy2:
+      return ConvertRun<Packed<false>>;
+    case ConverterFamily::kUyvy:
+      return ConvertRun<Packed<true>>;
+    case ConverterFamily::kYuy2Doubled:
+      return ConvertRun<PackedDoubled<false>>;
+    case ConverterFamily::kUyvyDoubled:
+      return ConvertRun<PackedDoubled<true>>;
+    case ConverterFamily::kPlanar:
+      return nullptr;
   }
   return nullptr;
 }

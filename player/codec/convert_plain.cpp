@@ -163,7 +163,9 @@ uint32_t FieldValue(const PixelField& field, int k) {
   return static_cast<uint32_t>(value) << field.position;
 }
 
-int DroppedBits(const PixelField& field) { return 8 - field.width; }
+int DroppedBits(const PixelField& field) {
+  return 8 - field.width;
+}
 
 }  // namespace
 
@@ -201,16 +203,26 @@ void BuildPlainTables(ConverterState& state) {
 
 RunConverter PlainConverter(ConverterFamily family) {
   switch (family) {
-    case ConverterFamily::kRgb32: return ConvertRgbRun<4, false>;
-    case ConverterFamily::kRgb32Alpha: return ConvertRgbRun<4, true>;
-    case ConverterFamily::kRgb16: return ConvertRgbRun<2, false>;
-    case ConverterFamily::kRgb16Alpha: return ConvertRgbRun<2, true>;
-    case ConverterFamily::kPalette8: return ConvertRgbRun<1, false>;
-    case ConverterFamily::kYuy2: return ConvertSampleRun<PackedPixels<false>>;
-    case ConverterFamily::kUyvy: return ConvertSampleRun<PackedPixels<true>>;
-    case ConverterFamily::kYuy2Doubled: return ConvertSampleRun<DoubledPackedPixels<false>>;
-    case ConverterFamily::kUyvyDoubled: return ConvertSampleRun<DoubledPackedPixels<true>>;
-    case ConverterFamily::kPlanar: return CopyPlanarLumaRun;
+    case ConverterFamily::kRgb32:
+      return ConvertRgbRun<4, false>;
+    case ConverterFamily::kRgb32Alpha:
+      return ConvertRgbRun<4, true>;
+    case ConverterFamily::kRgb16:
+      return ConvertRgbRun<2, false>;
+    case ConverterFamily::kRgb16Alpha:
+      return ConvertRgbRun<2, true>;
+    case ConverterFamily::kPalette8:
+      return ConvertRgbRun<1, false>;
+    case ConverterFamily::kYuy2:
+      return ConvertSampleRun<PackedPixels<false>>;
+    case ConverterFamily::kUyvy:
+      return ConvertSampleRun<PackedPixels<true>>;
+    case ConverterFamily::kYuy2Doubled:
+      return ConvertSampleRun<DoubledPackedPixels<false>>;
+    case ConverterFamily::kUyvyDoubled:
+      return ConvertSampleRun<DoubledPackedPixels<true>>;
+    case ConverterFamily::kPlanar:
+      return CopyPlanarLumaRun;
   }
   return nullptr;
 }

@@ -6,20 +6,22 @@ namespace vx {
 namespace {
 
 constexpr FieldLayout kLayouts[kPixelFormatCount] = {
-    {{0, 3}, {3, 3}, {6, 2}, {}},             // 0 palette 3-3-2
-    {{16, 8}, {8, 8}, {0, 8}, {}},            // 1
-    {{0, 8}, {8, 8}, {16, 8}, {}},            // 2
-    {{16, 8}, {8, 8}, {0, 8}, {}},            // 3
-    {{0, 8}, {8, 8}, {16, 8}, {}},            // 4
-    {{16, 8}, {8, 8}, {0, 8}, {24, 8}},       // 5
-    {{0, 8}, {8, 8}, {16, 8}, {24, 8}},       // 6
-    {{8, 4}, {4, 4}, {0, 4}, {12, 4}},        // 7
-    {{10, 5}, {5, 5}, {0, 5}, {15, 1}},       // 8
-    {{10, 5}, {5, 5}, {0, 5}, {}},            // 9
-    {{11, 5}, {5, 6}, {0, 5}, {}},            // 10
-    {{11, 6}, {6, 5}, {0, 5}, {}},            // 11: runs past bit 15, as displays never use it
-    {{10, 6}, {4, 6}, {0, 4}, {}},            // 12
-    {}, {}, {},                               // packed and planar YUV carry no fields
+    {{0, 3}, {3, 3}, {6, 2}, {}},        // 0 palette 3-3-2
+    {{16, 8}, {8, 8}, {0, 8}, {}},       // 1
+    {{0, 8}, {8, 8}, {16, 8}, {}},       // 2
+    {{16, 8}, {8, 8}, {0, 8}, {}},       // 3
+    {{0, 8}, {8, 8}, {16, 8}, {}},       // 4
+    {{16, 8}, {8, 8}, {0, 8}, {24, 8}},  // 5
+    {{0, 8}, {8, 8}, {16, 8}, {24, 8}},  // 6
+    {{8, 4}, {4, 4}, {0, 4}, {12, 4}},   // 7
+    {{10, 5}, {5, 5}, {0, 5}, {15, 1}},  // 8
+    {{10, 5}, {5, 5}, {0, 5}, {}},       // 9
+    {{11, 5}, {5, 6}, {0, 5}, {}},       // 10
+    {{11, 6}, {6, 5}, {0, 5}, {}},       // 11: runs past bit 15, as displays never use it
+    {{10, 6}, {4, 6}, {0, 4}, {}},       // 12
+    {},
+    {},
+    {},  // packed and planar YUV carry no fields
 };
 
 constexpr uint32_t Codes(uint32_t first, uint32_t last) {
@@ -33,10 +35,10 @@ struct Acceptor {
 };
 
 constexpr Acceptor kAcceptors[] = {
-    {true, Codes(5, 6), true},     {true, Codes(1, 6), false},   {true, Codes(7, 8), true},
-    {true, Codes(7, 12), false},   {true, Codes(13, 14), false}, {true, Codes(0, 0), false},
-    {false, Codes(5, 6), true},    {false, Codes(1, 6), false},  {false, Codes(7, 8), true},
-    {false, Codes(7, 12), false},  {false, Codes(13, 14), false}, {false, Codes(15, 15), false},
+    {true, Codes(5, 6), true},    {true, Codes(1, 6), false},    {true, Codes(7, 8), true},
+    {true, Codes(7, 12), false},  {true, Codes(13, 14), false},  {true, Codes(0, 0), false},
+    {false, Codes(5, 6), true},   {false, Codes(1, 6), false},   {false, Codes(7, 8), true},
+    {false, Codes(7, 12), false}, {false, Codes(13, 14), false}, {false, Codes(15, 15), false},
     {false, Codes(0, 0), false},
 };
 
@@ -56,10 +58,12 @@ int BytesPerPixel(uint32_t code) {
   return 2;
 }
 
-int Log2(int bytes) { return bytes == 4 ? 2 : bytes == 2 ? 1 : 0; }
+int Log2(int bytes) {
+  return bytes == 4 ? 2 : bytes == 2 ? 1 : 0;
+}
 
 RowWriter DoublingWriter(int stored_bytes) {
-  return stored_bytes == 4 ? WriteRowDoubled32
+  return stored_bytes == 4   ? WriteRowDoubled32
          : stored_bytes == 2 ? WriteRowDoubled16
                              : WriteRowDoubled8;
 }

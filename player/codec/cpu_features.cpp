@@ -30,6 +30,8 @@ uint32_t CpuFeatures() {
   return g_detected & (g_mask | kCpuTested);
 }
 
-void SetCpuFeatureMask(uint32_t mask) { g_mask = mask; }
+void SetCpuFeatureMask(uint32_t mask) {
+  g_mask = mask;
+}
 
 }  // namespace vx

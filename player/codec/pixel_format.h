@@ -8,42 +8,43 @@
 namespace vx {
 
 // The number of a destination pixel layout (low four bits of the copy flags).
-enum PixelFormatCode : uint32_t {
-  kPalette8 = 0,     // red bits 0-2, green 3-5, blue 6-7
-  kRgb24 = 1,        // bytes blue, green, red
-  kBgr24 = 2,        // bytes red, green, blue
-  kRgb32 = 3,        // red 16-23, green 8-15, blue 0-7
-  kBgr32 = 4,        // red 0-7, green 8-15, blue 16-23
-  kArgb32 = 5,       // kRgb32 with alpha in 24-31
-  kAbgr32 = 6,       // kBgr32 with alpha in 24-31
-  kArgb4444 = 7,     // alpha 12-15, red 8-11, green 4-7, blue 0-3
-  kArgb1555 = 8,     // alpha 15, red 10-14, green 5-9, blue 0-4
-  kRgb555 = 9,       // red 10-14, green 5-9, blue 0-4
-  kRgb565 = 10,      // red 11-15, green 5-10, blue 0-4
-  kRgb655 = 11,      // red 6 bits at 11, green 5 at 6, blue 5 at 0 (never offered by displays)
-  kRgb664 = 12,      // red 10-15, green 4-9, blue 0-3
-  kYuy2 = 13,        // bytes Y0 Cb Y1 Cr per pixel pair
-  kUyvy = 14,        // bytes Cb Y0 Cr Y1 per pixel pair
-  kYv12 = 15,        // planes Y, then Cr, then Cb
-  kPixelFormatCount = 16,
-};
+using PixelFormatCode = uint32_t;
+inline constexpr PixelFormatCode kPalette8 = 0;  // red bits 0-2, green 3-5, blue 6-7
+inline constexpr PixelFormatCode kRgb24 = 1;     // bytes blue, green, red
+inline constexpr PixelFormatCode kBgr24 = 2;     // bytes red, green, blue
+inline constexpr PixelFormatCode kRgb32 = 3;     // red 16-23, green 8-15, blue 0-7
+inline constexpr PixelFormatCode kBgr32 = 4;     // red 0-7, green 8-15, blue 16-23
+inline constexpr PixelFormatCode kArgb32 = 5;    // kRgb32 with alpha in 24-31
+inline constexpr PixelFormatCode kAbgr32 = 6;    // kBgr32 with alpha in 24-31
+inline constexpr PixelFormatCode kArgb4444 = 7;  // alpha 12-15, red 8-11, green 4-7, blue 0-3
+inline constexpr PixelFormatCode kArgb1555 = 8;  // alpha 15, red 10-14, green 5-9, blue 0-4
+inline constexpr PixelFormatCode kRgb555 = 9;    // red 10-14, green 5-9, blue 0-4
+inline constexpr PixelFormatCode kRgb565 = 10;   // red 11-15, green 5-10, blue 0-4
+inline constexpr PixelFormatCode kRgb655 = 11;   // red 6 bits at 11, green 5 at 6, blue 5 at 0
+inline constexpr PixelFormatCode kRgb664 = 12;   // red 10-15, green 4-9, blue 0-3
+inline constexpr PixelFormatCode kYuy2 = 13;     // bytes Y0 Cb Y1 Cr per pixel pair
+inline constexpr PixelFormatCode kUyvy = 14;     // bytes Cb Y0 Cr Y1 per pixel pair
+inline constexpr PixelFormatCode kYv12 = 15;     // planes Y, then Cr, then Cb
+inline constexpr int kPixelFormatCount = 16;
 
 // Copy flags: the format code plus options from the caller and the movie.
-enum CopyFlag : uint32_t {
-  kCopyFormatMask = 0xF,
-  kCopyShowAlpha = 0x800,          // show the alpha plane as brightness
-  kCopyChromaSwapped = 0x10000,    // first decoded chroma plane is Cb (versions f and g)
-  kCopyGrayscale = 0x20000,        // chroma taken as neutral
-  kCopyScalingShift = 28,          // bits 28-30: display scaling mode
-  kCopyScalingMask = 0x70000000,
-  kCopyWhole = 0x80000000u,        // copy every row whole, whatever changed
-};
+inline constexpr uint32_t kCopyFormatMask = 0xF;
+inline constexpr uint32_t kCopyShowAlpha = 0x800;        // show the alpha plane as brightness
+inline constexpr uint32_t kCopyChromaSwapped = 0x10000;  // first chroma plane is Cb (versions f, g)
+inline constexpr uint32_t kCopyGrayscale = 0x20000;      // chroma taken as neutral
+inline constexpr int kCopyScalingShift = 28;             // bits 28-30: display scaling mode
+inline constexpr uint32_t kCopyScalingMask = 0x70000000;
+inline constexpr uint32_t kCopyWhole = 0x80000000u;  // copy every row whole
 
 inline uint32_t ScalingMode(uint32_t copy_flags) {
   return (copy_flags & kCopyScalingMask) >> kCopyScalingShift;
 }
-inline bool WidthDoubled(uint32_t mode) { return mode >= 3 && mode <= 5; }
-inline bool RowsWrittenTwice(uint32_t mode) { return mode == 1 || mode == 4; }
+inline bool WidthDoubled(uint32_t mode) {
+  return mode >= 3 && mode <= 5;
+}
+inline bool RowsWrittenTwice(uint32_t mode) {
+  return mode == 1 || mode == 4;
+}
 
 // Where a field of an RGB or palette pixel sits; width 0 means the field is absent.
 struct PixelField {
@@ -74,8 +75,7 @@ struct ConverterState;
 // Converts n pixels starting at picture column x (only its parity matters). When n > 1
 // and n and x differ in parity the last pixel is left out; returns how many were left
 // out (0 or 1) for the caller to convert in a further call with n = 1.
-using RunConverter = int (*)(const ConverterState& state, ConvertContext& context, int n,
-                             int x);
+using RunConverter = int (*)(const ConverterState& state, ConvertContext& context, int n, int x);
 // Writes n row-buffer pixels to the destination.
 using RowWriter = void (*)(const uint8_t* row_buffer, uint8_t* dest, int n);
 
@@ -89,10 +89,10 @@ struct ConverterState {
   RowWriter write_row = nullptr;       // set when the row buffer is used
   int bytes_per_pixel = 0;             // per destination pixel written for one source pixel
   bool uses_row_buffer = false;
-  int row_buffer_shift = 0;            // a row-buffer chunk is 512 >> shift pixels
+  int row_buffer_shift = 0;  // a row-buffer chunk is 512 >> shift pixels
   bool rows_written_twice = false;
   bool width_doubled = false;
-  bool planar = false;                 // code 15: the frame copy lays out the planes
+  bool planar = false;  // code 15: the frame copy lays out the planes
   bool mmx = false;
   FieldLayout layout;
 

@@ -70,7 +70,8 @@ void ConvertSpan(const CopyJob& job, ConvertContext context, uint8_t* out, int x
     const int chunk = std::min(n, limit);
     if (job.grayscale) context.cr = context.cb = NeutralRow();
     context.dest = state.uses_row_buffer ? job.row_buffer : out;
-    if (state.convert_run(state, context, chunk, x)) state.convert_run(state, context, 1, x + chunk - 1);
+    if (state.convert_run(state, context, chunk, x))
+      state.convert_run(state, context, 1, x + chunk - 1);
     const ptrdiff_t written = static_cast<ptrdiff_t>(chunk) * state.bytes_per_pixel;
     if (state.uses_row_buffer) {
       state.write_row(job.row_buffer, out, chunk);
@@ -139,8 +140,7 @@ void CopyRun(const CopyJob& job, int source_row, int display_row, int dither_row
 
 // Runs of changed cells in the row's band, clipped to the source rectangle.
 template <class Visit>
-void ForEachChangedRun(const ChangedCellMap& map, const SourceRect& source, int row,
-                       Visit visit) {
+void ForEachChangedRun(const ChangedCellMap& map, const SourceRect& source, int row, Visit visit) {
   const uint8_t* cells = map.cells + static_cast<ptrdiff_t>(row / kCellSize) * map.stride;
   const int last_cell = (source.x1 - 1) / kCellSize;
   for (int cell = source.x0 / kCellSize; cell <= last_cell;) {
@@ -161,8 +161,9 @@ SourceRect MapArea(const CopyArea& area, DisplaySize display, uint32_t width, ui
   const int64_t x1 = std::min<int64_t>(int64_t{area.x} + area.width, display.width);
   const int64_t y1 = std::min<int64_t>(int64_t{area.y} + area.height, display.height);
   if (x1 <= x0 || y1 <= y0) return {0, 0, 0, 0};
-  return {static_cast<int>(x0 * width / display.width), static_cast<int>(y0 * height / display.height),
-          static_cast<int>(x1 * width / display.width), static_cast<int>(y1 * height / display.height)};
+  return {
+      static_cast<int>(x0 * width / display.width), static_cast<int>(y0 * height / display.height),
+      static_cast<int>(x1 * width / display.width), static_cast<int>(y1 * height / display.height)};
 }
 
 Plane PlaneOf(const Picture& picture, int index) {
@@ -177,8 +178,8 @@ DisplaySize ScaledDisplaySize(uint32_t frame_width, uint32_t frame_height, uint3
           doubled_height ? 2 * frame_height : frame_height};
 }
 
-bool CopyFrameToBuffer(FrameCopySource& source, const CopyDestination& dest,
-                       const CopyArea& area, uint32_t copy_flags) {
+bool CopyFrameToBuffer(FrameCopySource& source, const CopyDestination& dest, const CopyArea& area,
+                       uint32_t copy_flags) {
   const FrameBufferSet* frames = source.frames;
   if (!frames || !dest.pixels) return false;
   const Picture& picture = frames->pictures[frames->current_picture & 1];

@@ -43,7 +43,7 @@ DisplaySize ScaledDisplaySize(uint32_t frame_width, uint32_t frame_height, uint3
 // the movie's scaling mode, grayscale and chroma-order bits are added. Below a change
 // level of 75 only the changed 16-pixel cells are copied; a whole copy sets the level
 // to 100. Returns false when nothing was copied (empty area, unsupported format).
-bool CopyFrameToBuffer(FrameCopySource& source, const CopyDestination& dest,
-                       const CopyArea& area, uint32_t copy_flags);
+bool CopyFrameToBuffer(FrameCopySource& source, const CopyDestination& dest, const CopyArea& area,
+                       uint32_t copy_flags);
 
 }  // namespace vx

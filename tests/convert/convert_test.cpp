@@ -12,7 +12,9 @@ namespace vx {
 namespace {
 
 enum class Path { kPlain, kMmx };
-const char* Name(Path path) { return path == Path::kMmx ? "mmx" : "plain"; }
+const char* Name(Path path) {
+  return path == Path::kMmx ? "mmx" : "plain";
+}
 
 // Selects through the process feature mask, as tools do, and restores it afterwards.
 class ConverterTest : public ::testing::Test {
@@ -101,10 +103,14 @@ TEST_F(ConverterTest, ChunkShiftFollowsStoredBytes) {
     int shift;
     int bytes;
   } cases[] = {
-      {kRgb24, true, 2, 3},         {kRgb24 | (3u << 28), true, 2, 6},
-      {kRgb32, false, 0, 4},        {kRgb32 | (4u << 28), true, 2, 8},
-      {kRgb565 | (5u << 28), true, 1, 4}, {kPalette8 | (3u << 28), true, 0, 2},
-      {kYuy2, false, 0, 2},         {kYuy2 | (3u << 28), false, 0, 4},
+      {kRgb24, true, 2, 3},
+      {kRgb24 | (3u << 28), true, 2, 6},
+      {kRgb32, false, 0, 4},
+      {kRgb32 | (4u << 28), true, 2, 8},
+      {kRgb565 | (5u << 28), true, 1, 4},
+      {kPalette8 | (3u << 28), true, 0, 2},
+      {kYuy2, false, 0, 2},
+      {kYuy2 | (3u << 28), false, 0, 4},
       {kYv12 | (3u << 28), false, 0, 2},
   };
   for (const Case& c : cases) {
@@ -150,9 +156,24 @@ TEST_F(ConverterTest, HandComputedPixels) {
     uint8_t y, cb, cr;
     uint32_t mmx[4], plain[4];
   } cases[] = {
-      {3, 120, 128, 128, {0x787a78, 0x787a78, 0x787a78, 0x787a78}, {0x797979, 0x797979, 0x797979, 0x797979}},
-      {3, 100, 140, 120, {0x546479, 0x546479, 0x546479, 0x546479}, {0x516575, 0x516575, 0x516575, 0x516575}},
-      {3, 180, 100, 150, {0xe2b985, 0xe2b985, 0xe2b985, 0xe2b985}, {0xdfbb83, 0xdfbb83, 0xdfbb83, 0xdfbb83}},
+      {3,
+       120,
+       128,
+       128,
+       {0x787a78, 0x787a78, 0x787a78, 0x787a78},
+       {0x797979, 0x797979, 0x797979, 0x797979}},
+      {3,
+       100,
+       140,
+       120,
+       {0x546479, 0x546479, 0x546479, 0x546479},
+       {0x516575, 0x516575, 0x516575, 0x516575}},
+      {3,
+       180,
+       100,
+       150,
+       {0xe2b985, 0xe2b985, 0xe2b985, 0xe2b985},
+       {0xdfbb83, 0xdfbb83, 0xdfbb83, 0xdfbb83}},
       {10, 120, 128, 128, {0x7bcf, 0x7bef, 0x7bcf, 0x7bef}, {0x7bcf, 0x7bef, 0x7bcf, 0x7bef}},
       {10, 180, 100, 150, {0xe5d0, 0xe5d1, 0xe5d0, 0xedf1}, {0xddd0, 0xe5f0, 0xe5f0, 0xe611}},
       {10, 60, 170, 90, {0x211, 0x231, 0x211, 0x231}, {0x211, 0x231, 0x231, 0x251}},
@@ -183,14 +204,17 @@ TEST_F(ConverterTest, AlphaFieldsDropLowBits) {
   struct Case {
     uint32_t code;
     uint32_t mask, expected;  // alpha field for alpha sample 0xB7
-  } cases[] = {{kArgb32, 0xFF000000, 0xB7000000}, {kAbgr32, 0xFF000000, 0xB7000000},
-               {kArgb4444, 0xF000, 0xB000}, {kArgb1555, 0x8000, 0x8000}};
+  } cases[] = {{kArgb32, 0xFF000000, 0xB7000000},
+               {kAbgr32, 0xFF000000, 0xB7000000},
+               {kArgb4444, 0xF000, 0xB000},
+               {kArgb1555, 0x8000, 0x8000}};
   for (const Case& c : cases) {
     for (Path path : {Path::kPlain, Path::kMmx}) {
       ASSERT_TRUE(Select(path, c.code, true));
       const auto out = Convert(Flat(4, 120, 128, 128, 0xB7), 0, 4, 1);
       for (int x = 0; x < 4; ++x) {
-        EXPECT_EQ(Pixel(out, x, state_.bytes_per_pixel) & c.mask, c.expected) << c.code << Name(path);
+        EXPECT_EQ(Pixel(out, x, state_.bytes_per_pixel) & c.mask, c.expected)
+            << c.code << Name(path);
       }
     }
   }
@@ -219,7 +243,7 @@ TEST_F(ConverterTest, PackedYuvCopiesSamples) {
       {kYuy2, 0, 4, {10, 20, 11, 30, 12, 21, 13, 31}},
       {kUyvy, 0, 4, {20, 10, 30, 11, 21, 12, 31, 13}},
       {kYuy2, 1, 3, {11, 30, 12, 21, 13, 31}},  // lone odd pixel: Y, Cr
-      {kUyvy, 1, 2, {30, 11, 21, 12}},         // lone even pixel left over: Cb, Y
+      {kUyvy, 1, 2, {30, 11, 21, 12}},          // lone even pixel left over: Cb, Y
       {kYuy2 | (3u << 28), 1, 2, {11, 20, 11, 30, 12, 21, 12, 31}},
       {kUyvy | (4u << 28), 0, 2, {20, 10, 30, 10, 20, 11, 30, 11}},
   };
@@ -270,8 +294,12 @@ TEST_F(ConverterTest, RunLeavesOutALastPixelOfOtherParity) {
     } cases[] = {{0, 4, 0}, {0, 5, 1}, {1, 4, 1}, {1, 3, 0}, {1, 1, 0}, {2, 1, 0}};
     for (const Case& c : cases) {
       std::vector<uint8_t> out(16);
-      ConvertContext context{out.data(), row.luma.data() + c.x, row.cr.data() + c.x / 2,
-                             row.cb.data() + c.x / 2, nullptr, 0};
+      ConvertContext context{out.data(),
+                             row.luma.data() + c.x,
+                             row.cr.data() + c.x / 2,
+                             row.cb.data() + c.x / 2,
+                             nullptr,
+                             0};
       EXPECT_EQ(state_.convert_run(state_, context, c.n, c.x), c.left) << c.x << "," << c.n;
       EXPECT_EQ(context.luma, row.luma.data() + c.x + c.n - c.left);
       EndConversion(state_);
