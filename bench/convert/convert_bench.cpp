@@ -78,7 +78,9 @@ void BM_Convert(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
   state.SetLabel(mmx ? "mmx" : "plain");
 }
-BENCHMARK(BM_Convert)->ArgsProduct({benchmark::CreateDenseRange(0, 15, 1), {0, 1}})->ArgNames({"code", "mmx"});
+BENCHMARK(BM_Convert)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 15, 1), {0, 1}})
+    ->ArgNames({"code", "mmx"});
 
 // The straightforward conversion the plain path must beat: floating point per pixel.
 void BM_FloatReference(benchmark::State& state) {

@@ -53,44 +53,48 @@ struct Components {
   __m64 value[3][2];  // red, green, blue
 };
 
-Components ConvertColours(const Constants& k, const Block& b) {
+// The chroma terms are worked out once per pixel pair and then given to both pixels.
+// Adding the bias and dither to the chroma term before the luma term gives the same
+// result as adding them to Y1 + term in one saturating step: Y1 is never negative and
+// term + bias never goes below zero, so both orders saturate exactly when the exact
+// sum passes 32767.
+[[gnu::always_inline]] inline Components ConvertColours(const Constants& k, const Block& b) {
   const __m64 zero = _mm_setzero_si64();
   const __m64 luma_scale = _mm_set1_pi16(19081);
   const __m64 chroma_scale = _mm_set1_pi16(26640);
   const __m64 floor = _mm_set1_pi16(28672);
+  const __m64 cr = _mm_unpacklo_pi8(Load4(b.cr), zero);
+  const __m64 cb = _mm_unpacklo_pi8(Load4(b.cb), zero);
+  const __m64 b1 = _mm_mulhi_pi16(_mm_slli_pi16(cb, 4), chroma_scale);
+  const __m64 r1 = _mm_mulhi_pi16(_mm_slli_pi16(cr, 5), chroma_scale);
+  const __m64 pair_terms[3] = {
+      _mm_add_pi16(r1, r1),
+      _mm_sub_pi16(zero, _mm_add_pi16(b1, r1)),
+      _mm_add_pi16(b1, _mm_slli_pi16(b1, 2)),
+  };
   const __m64 y8 = Load8(b.luma);
-  const __m64 cr4 = Load4(b.cr);
-  const __m64 cb4 = Load4(b.cb);
-  const __m64 cr_pairs = _mm_unpacklo_pi8(cr4, cr4);  // each sample for both pixels
-  const __m64 cb_pairs = _mm_unpacklo_pi8(cb4, cb4);
   Components out;
   for (int half = 0; half < 2; ++half) {
     const __m64 y = half ? _mm_unpackhi_pi8(y8, zero) : _mm_unpacklo_pi8(y8, zero);
-    const __m64 cr = half ? _mm_unpackhi_pi8(cr_pairs, zero) : _mm_unpacklo_pi8(cr_pairs, zero);
-    const __m64 cb = half ? _mm_unpackhi_pi8(cb_pairs, zero) : _mm_unpacklo_pi8(cb_pairs, zero);
     const __m64 y1 = _mm_mulhi_pi16(_mm_slli_pi16(y, 6), luma_scale);
-    const __m64 b1 = _mm_mulhi_pi16(_mm_slli_pi16(cb, 4), chroma_scale);
-    const __m64 r1 = _mm_mulhi_pi16(_mm_slli_pi16(cr, 5), chroma_scale);
-    const __m64 terms[3] = {
-        _mm_add_pi16(y1, _mm_add_pi16(r1, r1)),
-        _mm_sub_pi16(y1, _mm_add_pi16(b1, r1)),
-        _mm_add_pi16(y1, _mm_add_pi16(b1, _mm_slli_pi16(b1, 2))),
-    };
     for (int f = 0; f < 3; ++f) {
-      out.value[f][half] = _mm_subs_pu16(_mm_adds_pi16(terms[f], k.bias[f]), floor);
+      const __m64 term = half ? _mm_unpackhi_pi16(pair_terms[f], pair_terms[f])
+                              : _mm_unpacklo_pi16(pair_terms[f], pair_terms[f]);
+      const __m64 chroma = _mm_adds_pi16(term, k.bias[f]);
+      out.value[f][half] = _mm_subs_pu16(_mm_adds_pi16(y1, chroma), floor);
     }
   }
   return out;
 }
 
-__m64 Bytes(const Components& c, int field) {
+[[gnu::always_inline]] inline __m64 Bytes(const Components& c, int field) {
   return _mm_packs_pu16(_mm_srli_pi16(c.value[field][0], 4), _mm_srli_pi16(c.value[field][1], 4));
 }
 
 template <bool Alpha>
 struct Rgb32 {
   static constexpr int kBytes = 4;
-  static void Eight(const Constants& k, const Block& b, uint8_t* out) {
+  [[gnu::always_inline]] static void Eight(const Constants& k, const Block& b, uint8_t* out) {
     const Components c = ConvertColours(k, b);
     const __m64 red = Bytes(c, 0), green = Bytes(c, 1), blue = Bytes(c, 2);
     const __m64 low = k.low_red ? red : blue;
@@ -107,7 +111,8 @@ struct Rgb32 {
 
 // Fields of up to 16 bits per pixel, four pixels in one register.
 template <bool Alpha>
-__m64 PackFields(const Constants& k, const Components& c, const Block& b, int half) {
+[[gnu::always_inline]] inline __m64 PackFields(const Constants& k, const Components& c,
+                                               const Block& b, int half) {
   __m64 pixels = _mm_setzero_si64();
   for (int f = 0; f < 3; ++f) {
     pixels = _mm_or_si64(pixels, _mm_sll_pi16(_mm_srl_pi16(c.value[f][half], k.down[f]), k.up[f]));
@@ -124,7 +129,7 @@ __m64 PackFields(const Constants& k, const Components& c, const Block& b, int ha
 template <bool Alpha>
 struct Rgb16 {
   static constexpr int kBytes = 2;
-  static void Eight(const Constants& k, const Block& b, uint8_t* out) {
+  [[gnu::always_inline]] static void Eight(const Constants& k, const Block& b, uint8_t* out) {
     const Components c = ConvertColours(k, b);
     Store8(out, PackFields<Alpha>(k, c, b, 0));
     Store8(out + 8, PackFields<Alpha>(k, c, b, 1));
@@ -133,7 +138,7 @@ struct Rgb16 {
 
 struct Palette8 {
   static constexpr int kBytes = 1;
-  static void Eight(const Constants& k, const Block& b, uint8_t* out) {
+  [[gnu::always_inline]] static void Eight(const Constants& k, const Block& b, uint8_t* out) {
     const Components c = ConvertColours(k, b);
     Store8(out, _mm_packs_pu16(PackFields<false>(k, c, b, 0), PackFields<false>(k, c, b, 1)));
   }
@@ -149,7 +154,7 @@ __m64 Interleave(__m64 luma, __m64 chroma, bool high) {
 template <bool ChromaFirst>
 struct Packed {
   static constexpr int kBytes = 2;
-  static void Eight(const Constants&, const Block& b, uint8_t* out) {
+  [[gnu::always_inline]] static void Eight(const Constants&, const Block& b, uint8_t* out) {
     const __m64 y = Load8(b.luma);
     const __m64 cb_cr = _mm_unpacklo_pi8(Load4(b.cb), Load4(b.cr));
     Store8(out, Interleave<ChromaFirst>(y, cb_cr, false));
@@ -161,7 +166,7 @@ struct Packed {
 template <bool ChromaFirst>
 struct PackedDoubled {
   static constexpr int kBytes = 4;
-  static void Eight(const Constants&, const Block& b, uint8_t* out) {
+  [[gnu::always_inline]] static void Eight(const Constants&, const Block& b, uint8_t* out) {
     const __m64 y = Load8(b.luma);
     const __m64 cb_cr = _mm_unpacklo_pi8(Load4(b.cb), Load4(b.cr));
     const __m64 chroma[2] = {_mm_unpacklo_pi16(cb_cr, cb_cr), _mm_unpackhi_pi16(cb_cr, cb_cr)};
