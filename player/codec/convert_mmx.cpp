@@ -29,6 +29,13 @@ struct Block {
   const uint8_t* alpha;
   const uint8_t* cr;
   const uint8_t* cb;
+
+  void Advance(int pixels, int pairs) {
+    luma += pixels;
+    if (alpha) alpha += pixels;
+    cr += pairs;
+    cb += pairs;
+  }
 };
 
 // The selector's constants in registers, loaded once per run.
@@ -192,11 +199,7 @@ void ConvertStaged(const Constants& k, Block& b, uint8_t*& dest, int lane, int c
   Kernel::Eight(k, Block{luma, alpha, cr, cb}, out);
   std::memcpy(dest, out + lane * Kernel::kBytes, static_cast<size_t>(count * Kernel::kBytes));
   dest += count * Kernel::kBytes;
-  b.luma += count;
-  if (b.alpha) b.alpha += count;
-  const int pairs_done = (lane + count) / 2;  // a lone even pixel keeps its pair
-  b.cr += pairs_done;
-  b.cb += pairs_done;
+  b.Advance(count, (lane + count) / 2);  // a lone even pixel keeps its pair
 }
 
 template <class Kernel>
@@ -213,10 +216,7 @@ int ConvertRun(const ConverterState& state, ConvertContext& c, int n, int x) {
   for (; n >= 8; n -= 8) {
     Kernel::Eight(k, b, dest);
     dest += 8 * Kernel::kBytes;
-    b.luma += 8;
-    if (b.alpha) b.alpha += 8;
-    b.cr += 4;
-    b.cb += 4;
+    b.Advance(8, 4);
   }
   if (n > 0) ConvertStaged<Kernel>(k, b, dest, 0, n);
   c.dest = dest;
