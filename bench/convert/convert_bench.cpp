@@ -52,11 +52,6 @@ BenchPicture& Picture() {
   return picture;
 }
 
-int BytesPerPixel(uint32_t code) {
-  static const int kBytes[16] = {1, 3, 3, 4, 4, 4, 4, 2, 2, 2, 2, 2, 2, 2, 2, 1};
-  return kBytes[code];
-}
-
 std::vector<uint8_t> Destination(uint32_t code) {
   return std::vector<uint8_t>(size_t(kWidth) * kHeight * BytesPerPixel(code) * 2);
 }

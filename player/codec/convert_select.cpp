@@ -51,13 +51,6 @@ ConverterFamily FamilyFor(uint32_t code, bool alpha, bool doubled) {
   return ConverterFamily::kPlanar;
 }
 
-int BytesPerPixel(uint32_t code) {
-  if (code == kPalette8 || code == kYv12) return 1;
-  if (code <= kBgr24) return 3;
-  if (code <= kAbgr32) return 4;
-  return 2;
-}
-
 int Log2(int bytes) {
   return bytes == 4 ? 2 : bytes == 2 ? 1 : 0;
 }
@@ -119,6 +112,13 @@ bool Accepts(const Acceptor& acceptor, uint32_t code, bool has_alpha, bool has_m
 }
 
 }  // namespace
+
+int BytesPerPixel(PixelFormatCode code) {
+  if (code == kPalette8 || code == kYv12) return 1;
+  if (code <= kBgr24) return 3;
+  if (code <= kAbgr32) return 4;
+  return 2;
+}
 
 ConverterState& SharedConverterState() {
   static ConverterState state;

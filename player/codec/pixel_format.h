@@ -36,6 +36,9 @@ inline constexpr int kCopyScalingShift = 28;             // bits 28-30: display 
 inline constexpr uint32_t kCopyScalingMask = 0x70000000;
 inline constexpr uint32_t kCopyWhole = 0x80000000u;  // copy every row whole
 
+// Bytes per destination pixel (the luma plane's for code 15), before width doubling.
+int BytesPerPixel(PixelFormatCode code);
+
 inline uint32_t ScalingMode(uint32_t copy_flags) {
   return (copy_flags & kCopyScalingMask) >> kCopyScalingShift;
 }

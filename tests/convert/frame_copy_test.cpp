@@ -73,11 +73,6 @@ class TestPicture {
   std::unique_ptr<GuardedBuffer> buffers_[4];
 };
 
-int BytesPerPixel(uint32_t code) {
-  static const int kBytes[16] = {1, 3, 3, 4, 4, 4, 4, 2, 2, 2, 2, 2, 2, 2, 2, 1};
-  return kBytes[code];
-}
-
 size_t BufferSize(uint32_t code, ptrdiff_t pitch, int height) {
   const size_t rows = size_t(std::abs(pitch)) * height;
   return code == kYv12 ? rows + 2 * size_t(height / 2) * (std::abs(pitch) / 2) : rows;
