@@ -16,7 +16,7 @@ uint32_t Detect() {
   if (edx & (1u << 23)) features |= kCpuMmx;
   if (edx & (1u << 25)) features |= kCpuSse;
   if (edx & (1u << 26)) features |= kCpuSse2;
-  if (__get_cpuid_max(0x80000000u, nullptr) > 0x80000000u &&
+  if (static_cast<unsigned>(__get_cpuid_max(0x80000000u, nullptr)) > 0x80000000u &&
       __get_cpuid(0x80000001u, &eax, &ebx, &ecx, &edx) && (edx & (1u << 31))) {
     features |= kCpu3dNowExtended;
   }
