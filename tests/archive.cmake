@@ -26,3 +26,8 @@ vx_add_test(NAME infs_tool_test
     ${CMAKE_CURRENT_LIST_DIR}/archive/fixtures.cpp
     ${CMAKE_CURRENT_LIST_DIR}/archive/infs_tool_test.cpp
   LIBS vx_infs_tool)
+vx_add_test(NAME infs_project_key_test
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/archive/fixtures.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/archive/infs_project_key_test.cpp
+  LIBS vx_infs_tool)
