@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/audio/audio_test_movie.h"
 #include "tools/encode/audio_encoder.h"
 #include "tools/encode/audio_synth.h"
 #include "tools/encode/movie_writer.h"
@@ -14,10 +15,6 @@
 
 namespace vx {
 namespace {
-
-constexpr uint32_t kFrames = 20;  // at 25 frames per second
-constexpr uint32_t kStereoDct = 22050 | kAudioPlayableDct | kAudioStereo | kAudio16Bit;
-constexpr uint32_t kMonoRdft = 11025 | kAudioPlayable;  // 8-bit: still decoded to 16-bit
 
 uint32_t Word(const std::vector<uint8_t>& bytes, size_t at) {
   return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | uint32_t(bytes[at + 3]) << 24;
@@ -30,26 +27,10 @@ uint16_t Half(const std::vector<uint8_t>& bytes, size_t at) {
 class AudioTrackWav : public testing::Test {
  protected:
   void SetUp() override {
-    stereo_ = SynthesiseMusic(22050, 2, kFrames / 25.0, 3);
-    mono_ = SynthesiseMusic(11025, 1, kFrames / 25.0, 4);
-    AudioTrackEncoder stereo(stereo_, 22050, 2, AudioVariant::kDct);
-    AudioTrackEncoder mono(mono_, 11025, 1, AudioVariant::kRdft);
-    MovieWriter writer('i', 16, 16, 25, 1);
-    writer.AddTrack({200000, kStereoDct, 7});
-    writer.AddTrack({200000, kMonoRdft, 8});
-    writer.AddTrack({200000, 22050, 9});  // neither playable bit
-    const std::vector<uint8_t> video(12, 0xAB);
-    for (uint32_t n = 1; n <= kFrames; ++n) {
-      std::vector<uint8_t> frame = AssembleFrame({stereo.NextPacket(stereo_.size() * n / kFrames),
-                                                  mono.NextPacket(mono_.size() * n / kFrames),
-                                                  {}},
-                                                 video);
-      writer.AddFrame(std::move(frame), n == 1);
-    }
-    movie_bytes_ = writer.Finish();
-    ASSERT_EQ(
-        movie_.Open(std::make_unique<MemoryByteSource>(movie_bytes_.data(), movie_bytes_.size())),
-        ContainerError::kNone);
+    test_movie_ = BuildTestMovie();
+    const std::vector<uint8_t>& bytes = test_movie_.bytes;
+    ASSERT_EQ(movie_.Open(std::make_unique<MemoryByteSource>(bytes.data(), bytes.size())),
+              ContainerError::kNone);
     path_ = testing::TempDir() + "audio_track_wav_test.wav";
   }
   void TearDown() override { std::remove(path_.c_str()); }
@@ -59,8 +40,7 @@ class AudioTrackWav : public testing::Test {
     return {std::istreambuf_iterator<char>(in), {}};
   }
 
-  std::vector<int16_t> stereo_, mono_;
-  std::vector<uint8_t> movie_bytes_;
+  TestMovie test_movie_;
   MovieContainer movie_;
   std::string path_;
 };
@@ -81,7 +61,7 @@ TEST_F(AudioTrackWav, WritesEachTrackWithItsRateAndChannels) {
     uint32_t rate;
     uint16_t channels;
     const std::vector<int16_t>* original;
-  } cases[] = {{0, 22050, 2, &stereo_}, {1, 11025, 1, &mono_}};
+  } cases[] = {{0, 22050, 2, &test_movie_.stereo}, {1, 11025, 1, &test_movie_.mono}};
   for (const auto& c : cases) {
     std::string error;
     ASSERT_TRUE(WriteAudioTrackWav(movie_, c.track, path_, &error)) << error;
