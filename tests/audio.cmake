@@ -19,3 +19,7 @@ vx_add_test(NAME audio_codec_test
 vx_add_test(NAME audio_track_wav_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/audio/audio_track_wav_test.cpp
   LIBS vx_audio_track_wav vx_audio_test_support)
+
+vx_add_test(NAME vxa_decode_wav_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/audio/vxa_decode_wav_test.cpp
+  LIBS vx_vxa vx_audio_test_support)

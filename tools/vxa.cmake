@@ -1,4 +1,4 @@
-# vxa: movie information, block statistics and decoding to YUV4MPEG2. The
+# vxa: movie information, block statistics and decoding to YUV4MPEG2 and WAV. The
 # subcommands form a library so that tests can run them.
 add_library(vx_vxa STATIC
   ${CMAKE_CURRENT_LIST_DIR}/vxa/options.cpp
@@ -6,14 +6,15 @@ add_library(vx_vxa STATIC
   ${CMAKE_CURRENT_LIST_DIR}/vxa/y4m_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vxa/info.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vxa/stats.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/vxa/decode.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/vxa/decode.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vxa/decode_wav.cpp)
 if(WIN32)
   target_sources(vx_vxa PRIVATE ${CMAKE_CURRENT_LIST_DIR}/vxa/terminal_win.cpp)
 else()
   target_sources(vx_vxa PRIVATE ${CMAKE_CURRENT_LIST_DIR}/vxa/terminal_posix.cpp)
 endif()
 target_include_directories(vx_vxa PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(vx_vxa PUBLIC vx_container vx_video)
+target_link_libraries(vx_vxa PUBLIC vx_container vx_video vx_audio_track_wav)
 
 add_executable(vxa ${CMAKE_CURRENT_LIST_DIR}/vxa/main.cpp)
 target_link_libraries(vxa PRIVATE vx_vxa)

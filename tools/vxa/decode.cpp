@@ -1,10 +1,11 @@
 // vxa decode: the pictures of a movie as a YUV4MPEG2 stream, and optionally its
-// alpha plane as a second, grey one.
+// alpha plane as a second, grey one; its audio tracks as WAV files (decode_wav.h).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "tools/vxa/decode_wav.h"
 #include "tools/vxa/movie_session.h"
 #include "tools/vxa/options.h"
 #include "tools/vxa/subcommands.h"
@@ -27,13 +28,20 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int RunDecode(const Arguments& arguments) {
-  ParsedOptions options = ParseOptions(arguments, {}, {"-o", "--alpha", "--frames"});
-  if (options.error.empty() && options.values.count("-o") == 0) {
-    options.error = "-o OUT.y4m is required";
+  ParsedOptions options =
+      ParseOptions(arguments, {}, {"-o", "--alpha", "--frames", "--wav", "--track"});
+  const bool want_pictures = options.values.count("-o") != 0;
+  const bool want_sound = options.values.count("--wav") != 0;
+  if (options.error.empty() && !want_pictures && !want_sound) {
+    options.error = "-o OUT.y4m or --wav OUT.wav is required";
   }
   if (!OptionsUnderstood("decode", options)) return 2;
   MovieSession session;
   if (!MovieOpened(session.Open(options.movie))) return 1;
+  if (want_sound) {
+    const int status = DecodeWavOutputs(session.movie(), options);
+    if (status != 0 || !want_pictures) return status;
+  }
   const MovieHeader& header = session.movie().header();
   const bool want_alpha = options.values.count("--alpha") != 0;
   if (want_alpha && !(header.flags & kMovieHasAlpha)) return Fail("the movie has no alpha plane");

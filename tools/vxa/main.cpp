@@ -10,7 +10,9 @@ namespace {
 constexpr vx::Subcommand kSubcommands[] = {
     {"info", "MOVIE [--json]", vx::RunInfo},
     {"stats", "MOVIE [--json]", vx::RunStats},
-    {"decode", "MOVIE -o OUT.y4m [--alpha OUT_ALPHA.y4m] [--frames N]", vx::RunDecode},
+    {"decode",
+     "MOVIE [-o OUT.y4m [--alpha OUT_ALPHA.y4m] [--frames N]] [--wav OUT.wav [--track INDEX]]",
+     vx::RunDecode},
 };
 
 int Usage() {
@@ -19,6 +21,9 @@ int Usage() {
     std::fprintf(stderr, "  vxa %s %s\n", subcommand.name, subcommand.usage);
   }
   std::fprintf(stderr, "MOVIE is a file, or FILE|OFFSET for a movie inside another file.\n");
+  std::fprintf(stderr,
+               "--wav without --track writes every playable audio track, several of them to\n"
+               "OUT.INDEX.wav; INDEX counts the movie's tracks from 0 as `vxa info` lists them.\n");
   return 2;
 }
 
