@@ -67,9 +67,10 @@ class BitReader {
  private:
   uint32_t WordAt(size_t offset) const {
     uint8_t bytes[4] = {0, 0, 0, 0};
-    if (offset < size_) {
-      const size_t available = size_ - offset;
-      std::memcpy(bytes, data_ + offset, available < 4 ? available : 4);
+    if (offset < size_ && size_ - offset >= 4) {
+      std::memcpy(bytes, data_ + offset, 4);  // the common case: one whole word
+    } else if (offset < size_) {
+      std::memcpy(bytes, data_ + offset, size_ - offset);  // the last bytes, then zeros
     }
     return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
            uint32_t(bytes[3]) << 24;
