@@ -18,3 +18,12 @@ target_link_libraries(vx_vxa PUBLIC vx_container vx_video vx_audio_track_wav)
 
 add_executable(vxa ${CMAKE_CURRENT_LIST_DIR}/vxa/main.cpp)
 target_link_libraries(vxa PRIVATE vx_vxa)
+
+# Pictures through the player's frame copy: vxa convert and vxa decode --png.
+target_sources(vx_vxa PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/vxa/convert_y4m_reader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vxa/convert_picture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vxa/convert_command.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vxa/convert_png_writer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vxa/convert_png_frames.cpp)
+target_link_libraries(vx_vxa PUBLIC vx_frame_copy ZLIB::ZLIB)

@@ -1,10 +1,13 @@
 // vxa decode: the pictures of a movie as a YUV4MPEG2 stream, and optionally its
-// alpha plane as a second, grey one; its audio tracks as WAV files (decode_wav.h).
+// alpha plane as a second, grey one, or as PNG files the way the player shows them; its
+// audio tracks as WAV files (decode_wav.h).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
+#include "tools/vxa/convert_png_frames.h"
 #include "tools/vxa/decode_wav.h"
 #include "tools/vxa/movie_session.h"
 #include "tools/vxa/options.h"
@@ -20,6 +23,12 @@ Y4mPlane PlaneOf(const Picture& picture, int index) {
   return {picture.planes[index].samples, picture.planes[index].pitch};
 }
 
+std::string PngName(uint32_t n) {
+  char name[32];
+  std::snprintf(name, sizeof name, "frame_%05u.png", n);
+  return name;
+}
+
 int Fail(const std::string& message) {
   std::fprintf(stderr, "vxa decode: %s\n", message.c_str());
   return 1;
@@ -29,11 +38,13 @@ int Fail(const std::string& message) {
 
 int RunDecode(const Arguments& arguments) {
   ParsedOptions options =
-      ParseOptions(arguments, {}, {"-o", "--alpha", "--frames", "--wav", "--track"});
-  const bool want_pictures = options.values.count("-o") != 0;
+      ParseOptions(arguments, {}, {"-o", "--alpha", "--frames", "--wav", "--track", "--png"});
+  const bool want_y4m = options.values.count("-o") != 0;
+  const bool want_png = options.values.count("--png") != 0;
+  const bool want_pictures = want_y4m || want_png;
   const bool want_sound = options.values.count("--wav") != 0;
   if (options.error.empty() && !want_pictures && !want_sound) {
-    options.error = "-o OUT.y4m or --wav OUT.wav is required";
+    options.error = "-o OUT.y4m, --png DIR or --wav OUT.wav is required";
   }
   if (!OptionsUnderstood("decode", options)) return 2;
   MovieSession session;
@@ -54,8 +65,8 @@ int RunDecode(const Arguments& arguments) {
   const bool mono = (header.flags & kMovieGrayscale) != 0;
   Y4mWriter pictures;
   Y4mWriter alpha;
-  if (!pictures.Open(options.values.at("-o"), header.width, header.height, header.rate_numerator,
-                     header.rate_denominator, mono)) {
+  if (want_y4m && !pictures.Open(options.values.at("-o"), header.width, header.height,
+                                 header.rate_numerator, header.rate_denominator, mono)) {
     return Fail("cannot create " + options.values.at("-o"));
   }
   if (want_alpha && !alpha.Open(options.values.at("--alpha"), header.width, header.height,
@@ -66,6 +77,13 @@ int RunDecode(const Arguments& arguments) {
   const bool cb_first = (session.movie().open_flags() & kOpenSwappedChroma) != 0;
   const int cb = cb_first ? kFirstChromaPlane : kSecondChromaPlane;
   const int cr = cb_first ? kSecondChromaPlane : kFirstChromaPlane;
+  std::string png_directory;
+  if (want_png) {
+    png_directory = options.values.at("--png");
+    std::error_code error;
+    std::filesystem::create_directories(png_directory, error);
+  }
+  std::vector<uint8_t> rgb;
   const bool progress = StderrIsTerminal();
   for (uint32_t n = 1; n <= frames; ++n) {
     int changed = 0;
@@ -73,10 +91,15 @@ int RunDecode(const Arguments& arguments) {
       return Fail("frame " + std::to_string(n) + " cannot be read");
     }
     const Picture& picture = session.current();
-    if (!pictures.WriteFrame(PlaneOf(picture, kLumaPlane), PlaneOf(picture, cb),
-                             PlaneOf(picture, cr)) ||
+    if ((want_y4m && !pictures.WriteFrame(PlaneOf(picture, kLumaPlane), PlaneOf(picture, cb),
+                                          PlaneOf(picture, cr))) ||
         (want_alpha && !alpha.WriteFrame(PlaneOf(picture, kAlphaPlane), {}, {}))) {
       return Fail("cannot write the output");
+    }
+    if (want_png &&
+        !WritePngFrame(session.pictures(), header.width, header.height, header.flags,
+                       session.movie().open_flags(), png_directory + "/" + PngName(n), &rgb)) {
+      return Fail("cannot write " + png_directory + "/" + PngName(n));
     }
     if (progress) std::fprintf(stderr, "\rframe %u of %u", n, frames);
   }

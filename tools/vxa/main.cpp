@@ -11,8 +11,13 @@ constexpr vx::Subcommand kSubcommands[] = {
     {"info", "MOVIE [--json]", vx::RunInfo},
     {"stats", "MOVIE [--json]", vx::RunStats},
     {"decode",
-     "MOVIE [-o OUT.y4m [--alpha OUT_ALPHA.y4m] [--frames N]] [--wav OUT.wav [--track INDEX]]",
+     "MOVIE [-o OUT.y4m [--alpha OUT_ALPHA.y4m] [--frames N]] [--png DIR] "
+     "[--wav OUT.wav [--track INDEX]]",
      vx::RunDecode},
+    {"convert",
+     "IN.y4m --format N -o OUT.raw [--path mmx|plain] [--mode M] [--gray] [--alpha A.y4m] "
+     "[--show-alpha] [--swap-chroma] [--pitch P] [--dest-height H] [--area x,y,w,h] [--frame K]",
+     vx::RunConvert},
 };
 
 int Usage() {

@@ -18,5 +18,6 @@ struct Subcommand {
 int RunInfo(const Arguments& arguments);
 int RunStats(const Arguments& arguments);
 int RunDecode(const Arguments& arguments);
+int RunConvert(const Arguments& arguments);
 
 }  // namespace vx
