@@ -175,7 +175,7 @@ TEST(ConvertPictureTest, RefusesUnsafeOrInconsistentRequests) {
   } cases[] = {
       {16, 0, {}, {}, false, false}, {3, 8, {}, {}, false, false},
       {3, 0, 15, {}, false, false},  {3, 3, -16, {}, false, false},  // doubled width needs 32
-      {3, 0, {}, 0, false, false},   {3, 0, ptrdiff_t{1} << 40, {}, false, false},
+      {3, 0, {}, 0, false, false},   {3, 0, ptrdiff_t{1} << 29, {}, false, false},
       {3, 0, {}, {}, true, false},   {3, 0, {}, {}, false, true},
   };
   for (const Case& c : cases) {
