@@ -40,7 +40,6 @@ struct CopyJob {
   const ConverterState& state;
   const CopyDestination& dest;
   Plane luma, cr, cb, alpha;
-  SourceRect source;
   bool grayscale;
   uint8_t* row_buffer;
 };
@@ -207,7 +206,7 @@ bool CopyFrameToBuffer(FrameCopySource& source, const CopyDestination& dest, con
   // A picture without chroma planes shows as grayscale rather than reading nothing.
   const bool grayscale = (flags & kCopyGrayscale) || !cr.samples || !cb.samples;
   alignas(8) uint8_t row_buffer[kRowBufferBytes];
-  const CopyJob job{state, dest, luma, cr, cb, alpha, rect, grayscale, row_buffer};
+  const CopyJob job{state, dest, luma, cr, cb, alpha, grayscale, row_buffer};
 
   const bool partial = !(flags & kCopyWhole) && source.change_level < kWholeCopyLevel &&
                        source.changed && source.changed->cells;
