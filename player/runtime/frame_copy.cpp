@@ -215,16 +215,21 @@ bool CopyFrameToBuffer(FrameCopySource& source, const CopyDestination& dest, con
   // starts from the parity of the first row.
   const int step = mode == 6 ? 2 : 1;
   const int rows = mode == 6 ? (rect.y1 - rect.y0) / 2 : rect.y1 - rect.y0;
-  int dither_row = rect.y0 & 1;
-  for (int i = 0; i < rows; ++i, dither_row ^= 1) {
+  auto copy_row = [&](int i, int x, int n) {
     const int row = rect.y0 + i * step;
-    const int display_row = DisplayRow(mode, row);
-    auto copy = [&](int x, int n) { CopyRun(job, row, display_row, dither_row, x, n, i == 0); };
-    if (partial) {
-      ForEachChangedRun(*source.changed, rect, row, copy);
-    } else {
-      copy(rect.x0, rect.x1 - rect.x0);
-    }
+    CopyRun(job, row, DisplayRow(mode, row), (rect.y0 ^ i) & 1, x, n, i == 0);
+  };
+  if (!partial) {
+    for (int i = 0; i < rows; ++i) copy_row(i, rect.x0, rect.x1 - rect.x0);
+  }
+  // The cells of a 16-row band are read once for all of its rows.
+  for (int i = 0; partial && i < rows;) {
+    const int band_end_row = (rect.y0 + i * step) / kCellSize * kCellSize + kCellSize;
+    const int band_end = std::min(rows, (band_end_row - rect.y0 + step - 1) / step);
+    ForEachChangedRun(*source.changed, rect, rect.y0 + i * step, [&](int x, int n) {
+      for (int k = i; k < band_end; ++k) copy_row(k, x, n);
+    });
+    i = band_end;
   }
   EndConversion(state);
   return true;

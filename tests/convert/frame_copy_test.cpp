@@ -288,7 +288,7 @@ TEST_P(FrameCopyTest, DitherPatternFollowsTheRows) {
   }
 }
 
-// A partial copy over an older picture changes exactly the marked cells.
+// A partial copy over an older picture changes exactly the marked cells of the area.
 TEST_P(FrameCopyTest, PartialCopyReplacesOnlyChangedCells) {
   TestPicture before(70, 40, false, 8), after(70, 40, false, 9);
   after.cells[0 * 64 + 1] = 1;                            // band 0, x 16-31
@@ -298,25 +298,20 @@ TEST_P(FrameCopyTest, PartialCopyReplacesOnlyChangedCells) {
     const int cx = x / 16, band = y / 16;
     return (band == 0 && cx == 1) || (band == 1 && cx <= 1) || (band == 2 && cx == 4);
   };
-  for (uint32_t flags : {kRgb565, kRgb24, kYuy2, kRgb565 | Mode(4)}) {
+  for (uint32_t flags : {kRgb565, kRgb24, kYuy2, kRgb565 | Mode(4), kRgb565 | Mode(6)}) {
     for (CopyArea area : {Whole(after, flags), CopyArea{5, 3, 60, 36}}) {
       const Target target = Tight(after, flags);
       const int bytes = BytesPerPixel(flags & kCopyFormatMask);
-      const bool doubled = ScalingMode(flags) == 4;
+      const int scale = ScalingMode(flags) == 4 ? 2 : 1;
       const auto old_frame = Copy(before, flags, Whole(before, flags), target);
-      const auto new_frame = Copy(after, flags, Whole(after, flags), target);
+      // The same area copied whole over the old frame.
+      const auto whole_area = Copy(after, flags | kCopyWhole, area, target, old_frame);
       after.source.change_level = 10;
       const auto partial = Copy(after, flags, area, target, old_frame);
       EXPECT_EQ(after.source.change_level, 10);
-      // The source rectangle the area maps to, by floor division.
-      const int scale = doubled ? 2 : 1;
-      const int sx0 = area.x / scale, sx1 = (area.x + area.width) / scale;
-      const int sy0 = area.y / scale, sy1 = (area.y + area.height) / scale;
       for (int y = 0; y < target.height; ++y) {
         for (int x = 0; x < int(target.pitch) / bytes; ++x) {
-          const int sx = x / scale, sy = y / scale;
-          const bool in_area = sx >= sx0 && sx < sx1 && sy >= sy0 && sy < sy1;
-          const auto& expected = in_area && changed(sx, sy) ? new_frame : old_frame;
+          const auto& expected = changed(x / scale, y / scale) ? whole_area : old_frame;
           const size_t i = y * target.pitch + x * bytes;
           ASSERT_EQ(0, std::memcmp(&partial[i], &expected[i], bytes))
               << std::hex << flags << std::dec << " at " << x << "," << y;
