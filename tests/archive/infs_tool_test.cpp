@@ -165,6 +165,9 @@ TEST_F(InfsToolTest, UsageErrors) {
   EXPECT_EQ(Infs({"pack", "-o", Path("x.infs"), "--format", "7", lone}).code, 2);
   EXPECT_EQ(Infs({"list"}).code, 2);
   EXPECT_EQ(Infs({"frobnicate"}).code, 2);
+  const Outcome help = Infs({"--help"});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_EQ(help.out.rfind("usage: infs list", 0), 0u);
   EXPECT_EQ(Infs({"list", lone, "--base", "zero"}).code, 2);
   const Outcome not_archive = Infs({"list", lone, "--base", "0"});
   EXPECT_EQ(not_archive.code, 1);

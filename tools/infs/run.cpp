@@ -34,6 +34,10 @@ int Dispatch(const std::string& command, const std::vector<std::string>& rest, s
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   try {
     if (args.empty()) throw UsageError("no command");
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+      out << kUsage;
+      return 0;
+    }
     return Dispatch(args[0], std::vector<std::string>(args.begin() + 1, args.end()), out, err);
   } catch (const UsageError& error) {
     err << "infs: " << error.what() << '\n' << kUsage;

@@ -20,22 +20,35 @@ constexpr vx::Subcommand kSubcommands[] = {
      vx::RunConvert},
 };
 
-int Usage() {
-  std::fprintf(stderr, "usage: vxa <subcommand> ...\n");
+void PrintUsage(std::FILE* stream) {
+  std::fprintf(stream, "usage: vxa <subcommand> ...\n");
   for (const vx::Subcommand& subcommand : kSubcommands) {
-    std::fprintf(stderr, "  vxa %s %s\n", subcommand.name, subcommand.usage);
+    std::fprintf(stream, "  vxa %s %s\n", subcommand.name, subcommand.usage);
   }
-  std::fprintf(stderr, "MOVIE is a file, or FILE|OFFSET for a movie inside another file.\n");
-  std::fprintf(stderr,
+  std::fprintf(stream, "MOVIE is a file, or FILE|OFFSET for a movie inside another file.\n");
+  std::fprintf(stream,
                "--wav without --track writes every playable audio track, several of them to\n"
                "OUT.INDEX.wav; INDEX counts the movie's tracks from 0 as `vxa info` lists them.\n");
+}
+
+int Usage() {
+  PrintUsage(stderr);
   return 2;
+}
+
+bool AsksForHelp(const char* argument) {
+  return std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0 ||
+         std::strcmp(argument, "help") == 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
+  if (AsksForHelp(argv[1])) {
+    PrintUsage(stdout);
+    return 0;
+  }
   for (const vx::Subcommand& subcommand : kSubcommands) {
     if (std::strcmp(argv[1], subcommand.name) == 0) {
       return subcommand.run(vx::Arguments(argv + 2, argv + argc));
