@@ -19,6 +19,9 @@ enum class ConverterFamily {
   kPlanar,       // luma samples only; the frame copy handles the chroma planes
 };
 
+// The MMX converters' biases of red, green and blue on the 12-bit scale.
+inline constexpr int16_t kMmxBias[3] = {25040, 30887, 24205};
+
 RunConverter PlainConverter(ConverterFamily family);
 RunConverter MmxConverter(ConverterFamily family);  // null for families without MMX code
 

@@ -38,116 +38,157 @@ struct Block {
   }
 };
 
-// The selector's constants in registers, loaded once per run.
-struct Constants {
-  __m64 bias[3];  // bias plus dither of this row's pattern, lanes even/odd/even/odd
-  __m64 down[4];  // red, green, blue: 12-bit value to field width; alpha from 8 bits
-  __m64 up[4];    // field positions
-  bool low_red;   // 32-bit outputs: red in the low byte
+__m64 Words(int16_t value) {
+  return _mm_set1_pi16(value);
+}
+__m64 Lanes(const int16_t (&lanes)[4]) {
+  __m64 v;
+  std::memcpy(&v, lanes, 8);
+  return v;
+}
+__m64 Count(uint64_t count) {
+  __m64 v;
+  std::memcpy(&v, &count, 8);
+  return v;
+}
 
-  Constants(const ConverterState& state, int dither_row) {
-    for (int f = 0; f < 3; ++f) std::memcpy(&bias[f], state.mmx_bias[dither_row][f], 8);
-    for (int f = 0; f < 4; ++f) {
-      down[f] = _mm_cvtsi32_si64(state.mmx_down[f]);
-      up[f] = _mm_cvtsi32_si64(state.mmx_up[f]);
-    }
-    low_red = state.layout.red.position == 0;
-  }
+// Eight samples split by pixel parity: lane k holds the sample of pixel 2k (even) or
+// 2k + 1 (odd), so that lane k of both halves shares the chroma of pair k and the dither
+// of a row is one constant per half.
+struct ByParity {
+  __m64 even, odd;
 };
 
-// 12-bit colour components (0-4095) of eight pixels, two halves of four lanes each.
-struct Components {
-  __m64 value[3][2];  // red, green, blue
-};
+// Y1 = ((y * 64) * 19081) >> 16 of eight pixels.
+[[gnu::always_inline]] inline ByParity ScaledLuma(const uint8_t* luma) {
+  const __m64 y = Load8(luma);  // word k: y[2k] | y[2k + 1] << 8
+  const __m64 even = _mm_srli_pi16(_mm_slli_pi16(y, 8), 2);
+  const __m64 odd = _mm_and_si64(_mm_srli_pi16(y, 2), Words(0xFF << 6));
+  const __m64 scale = Words(19081);
+  return {_mm_mulhi_pi16(even, scale), _mm_mulhi_pi16(odd, scale)};
+}
 
-// The chroma terms are worked out once per pixel pair and then given to both pixels.
-// Adding the bias and dither to the chroma term before the luma term gives the same
-// result as adding them to Y1 + term in one saturating step: Y1 is never negative and
-// term + bias never goes below zero, so both orders saturate exactly when the exact
-// sum passes 32767.
-[[gnu::always_inline]] inline Components ConvertColours(const Constants& k, const Block& b) {
+// The chroma terms of four pixel pairs plus a bias per field: red 2 R1, green
+// -(B1 + R1) and blue 5 B1, with R1 = ((cr * 32) * 26640) >> 16 and
+// B1 = ((cb * 16) * 26640) >> 16.
+struct ChromaTerms {
+  __m64 red, green, blue;
+};
+[[gnu::always_inline]] inline ChromaTerms Terms(const Block& b, __m64 red_bias, __m64 green_bias,
+                                                __m64 blue_bias) {
   const __m64 zero = _mm_setzero_si64();
-  const __m64 luma_scale = _mm_set1_pi16(19081);
-  const __m64 chroma_scale = _mm_set1_pi16(26640);
-  const __m64 floor = _mm_set1_pi16(28672);
-  const __m64 cr = _mm_unpacklo_pi8(Load4(b.cr), zero);
-  const __m64 cb = _mm_unpacklo_pi8(Load4(b.cb), zero);
-  const __m64 b1 = _mm_mulhi_pi16(_mm_slli_pi16(cb, 4), chroma_scale);
-  const __m64 r1 = _mm_mulhi_pi16(_mm_slli_pi16(cr, 5), chroma_scale);
-  const __m64 pair_terms[3] = {
-      _mm_add_pi16(r1, r1),
-      _mm_sub_pi16(zero, _mm_add_pi16(b1, r1)),
-      _mm_add_pi16(b1, _mm_slli_pi16(b1, 2)),
-  };
-  const __m64 y8 = Load8(b.luma);
-  Components out;
-  for (int half = 0; half < 2; ++half) {
-    const __m64 y = half ? _mm_unpackhi_pi8(y8, zero) : _mm_unpacklo_pi8(y8, zero);
-    const __m64 y1 = _mm_mulhi_pi16(_mm_slli_pi16(y, 6), luma_scale);
-    for (int f = 0; f < 3; ++f) {
-      const __m64 term = half ? _mm_unpackhi_pi16(pair_terms[f], pair_terms[f])
-                              : _mm_unpacklo_pi16(pair_terms[f], pair_terms[f]);
-      const __m64 chroma = _mm_adds_pi16(term, k.bias[f]);
-      out.value[f][half] = _mm_subs_pu16(_mm_adds_pi16(y1, chroma), floor);
-    }
-  }
-  return out;
+  const __m64 scale = Words(26640);
+  const __m64 r1 = _mm_mulhi_pi16(_mm_slli_pi16(_mm_unpacklo_pi8(Load4(b.cr), zero), 5), scale);
+  const __m64 b1 = _mm_mulhi_pi16(_mm_slli_pi16(_mm_unpacklo_pi8(Load4(b.cb), zero), 4), scale);
+  return {_mm_add_pi16(_mm_add_pi16(r1, r1), red_bias),
+          _mm_sub_pi16(_mm_sub_pi16(green_bias, b1), r1),
+          _mm_add_pi16(_mm_add_pi16(b1, _mm_slli_pi16(b1, 2)), blue_bias)};
 }
 
-[[gnu::always_inline]] inline __m64 Bytes(const Components& c, int field) {
-  return _mm_packs_pu16(_mm_srli_pi16(c.value[field][0], 4), _mm_srli_pi16(c.value[field][1], 4));
+// 24/32-bit outputs. With the bias lowered by 28672 the exact sum Y1 + term + bias - 28672
+// stays within -4467..8574, so an arithmetic shift by 4 and the unsigned saturation of the
+// byte packing give max(0, min(32767, Y1 + term + bias) - 28672) >> 4 exactly.
+constexpr int16_t kFloor = 28672;
+
+[[gnu::always_inline]] inline __m64 ComponentBytes(const ByParity& y, __m64 term) {
+  return _mm_packs_pu16(_mm_srai_pi16(_mm_add_pi16(y.even, term), 4),
+                        _mm_srai_pi16(_mm_add_pi16(y.odd, term), 4));
 }
 
-template <bool Alpha>
+// Alpha bytes of eight pixels in the order of ComponentBytes: the even pixels, then the odd.
+[[gnu::always_inline]] inline __m64 AlphaBytes(const uint8_t* alpha) {
+  const __m64 a = Load8(alpha);
+  return _mm_packs_pu16(_mm_and_si64(a, Words(0xFF)), _mm_srli_pi16(a, 8));
+}
+
+template <bool Alpha, bool LowRed>
 struct Rgb32 {
   static constexpr int kBytes = 4;
-  [[gnu::always_inline]] static void Eight(const Constants& k, const Block& b, uint8_t* out) {
-    const Components c = ConvertColours(k, b);
-    const __m64 red = Bytes(c, 0), green = Bytes(c, 1), blue = Bytes(c, 2);
-    const __m64 low = k.low_red ? red : blue;
-    const __m64 high = k.low_red ? blue : red;
-    const __m64 alpha = Alpha ? Load8(b.alpha) : _mm_setzero_si64();
-    const __m64 low_green[2] = {_mm_unpacklo_pi8(low, green), _mm_unpackhi_pi8(low, green)};
-    const __m64 high_alpha[2] = {_mm_unpacklo_pi8(high, alpha), _mm_unpackhi_pi8(high, alpha)};
-    for (int half = 0; half < 2; ++half) {
-      Store8(out + 16 * half, _mm_unpacklo_pi16(low_green[half], high_alpha[half]));
-      Store8(out + 16 * half + 8, _mm_unpackhi_pi16(low_green[half], high_alpha[half]));
-    }
+
+  Rgb32(const ConverterState&, int) {}
+  [[gnu::always_inline]] void Eight(const Block& b, uint8_t* out) const {
+    const ChromaTerms t = Terms(b, Words(kMmxBias[0] - kFloor), Words(kMmxBias[1] - kFloor),
+                                Words(kMmxBias[2] - kFloor));
+    const ByParity y = ScaledLuma(b.luma);
+    const __m64 red = ComponentBytes(y, t.red);
+    const __m64 green = ComponentBytes(y, t.green);
+    const __m64 blue = ComponentBytes(y, t.blue);
+    const __m64 low = LowRed ? red : blue;
+    const __m64 high = LowRed ? blue : red;
+    const __m64 top = Alpha ? AlphaBytes(b.alpha) : _mm_setzero_si64();
+    const __m64 low_green_even = _mm_unpacklo_pi8(low, green);
+    const __m64 low_green_odd = _mm_unpackhi_pi8(low, green);
+    const __m64 high_top_even = _mm_unpacklo_pi8(high, top);
+    const __m64 high_top_odd = _mm_unpackhi_pi8(high, top);
+    const __m64 pixels_0_2 = _mm_unpacklo_pi16(low_green_even, high_top_even);
+    const __m64 pixels_4_6 = _mm_unpackhi_pi16(low_green_even, high_top_even);
+    const __m64 pixels_1_3 = _mm_unpacklo_pi16(low_green_odd, high_top_odd);
+    const __m64 pixels_5_7 = _mm_unpackhi_pi16(low_green_odd, high_top_odd);
+    Store8(out, _mm_unpacklo_pi32(pixels_0_2, pixels_1_3));
+    Store8(out + 8, _mm_unpackhi_pi32(pixels_0_2, pixels_1_3));
+    Store8(out + 16, _mm_unpacklo_pi32(pixels_4_6, pixels_5_7));
+    Store8(out + 24, _mm_unpackhi_pi32(pixels_4_6, pixels_5_7));
   }
 };
 
-// Fields of up to 16 bits per pixel, four pixels in one register.
-template <bool Alpha>
-[[gnu::always_inline]] inline __m64 PackFields(const Constants& k, const Components& c,
-                                               const Block& b, int half) {
-  __m64 pixels = _mm_setzero_si64();
-  for (int f = 0; f < 3; ++f) {
-    pixels = _mm_or_si64(pixels, _mm_sll_pi16(_mm_srl_pi16(c.value[f][half], k.down[f]), k.up[f]));
+// 16-bit and 8-bit outputs: the 12-bit components with bias and dither, each taken to its
+// field width and position; the bias and dither (never below zero) are added to the
+// term first, which saturates exactly where the one saturating add of the full sum would.
+struct DitheredFields {
+  const ConverterState& state;
+  const int16_t (&bias)[2][3][4];  // this row's [parity][field]
+
+  DitheredFields(const ConverterState& s, int dither_row)
+      : state(s), bias(s.mmx_bias[dither_row]) {}
+
+  [[gnu::always_inline]] __m64 Field(__m64 luma, __m64 term, int parity, int field) const {
+    const __m64 sum = _mm_adds_pi16(luma, _mm_adds_pi16(term, Lanes(bias[parity][field])));
+    const __m64 component = _mm_subs_pu16(sum, Words(kFloor));
+    return _mm_sll_pi16(_mm_srl_pi16(component, Count(state.mmx_down[field])),
+                        Count(state.mmx_up[field]));
   }
-  if (Alpha) {
-    const __m64 a8 = Load8(b.alpha);
+  [[gnu::always_inline]] __m64 Pixels(const ByParity& y, const ChromaTerms& t, int parity) const {
+    const __m64 luma = parity ? y.odd : y.even;
+    return _mm_or_si64(_mm_or_si64(Field(luma, t.red, parity, 0), Field(luma, t.green, parity, 1)),
+                       Field(luma, t.blue, parity, 2));
+  }
+  [[gnu::always_inline]] ByParity Eight(const Block& b) const {
     const __m64 zero = _mm_setzero_si64();
-    const __m64 a = half ? _mm_unpackhi_pi8(a8, zero) : _mm_unpacklo_pi8(a8, zero);
-    pixels = _mm_or_si64(pixels, _mm_sll_pi16(_mm_srl_pi16(a, k.down[3]), k.up[3]));
+    const ChromaTerms t = Terms(b, zero, zero, zero);
+    const ByParity y = ScaledLuma(b.luma);
+    return {Pixels(y, t, 0), Pixels(y, t, 1)};
   }
-  return pixels;
-}
+  [[gnu::always_inline]] __m64 AlphaField(__m64 alpha) const {
+    return _mm_sll_pi16(_mm_srl_pi16(alpha, Count(state.mmx_down[3])), Count(state.mmx_up[3]));
+  }
+};
 
 template <bool Alpha>
 struct Rgb16 {
   static constexpr int kBytes = 2;
-  [[gnu::always_inline]] static void Eight(const Constants& k, const Block& b, uint8_t* out) {
-    const Components c = ConvertColours(k, b);
-    Store8(out, PackFields<Alpha>(k, c, b, 0));
-    Store8(out + 8, PackFields<Alpha>(k, c, b, 1));
+  DitheredFields fields;
+
+  Rgb16(const ConverterState& state, int dither_row) : fields(state, dither_row) {}
+  [[gnu::always_inline]] void Eight(const Block& b, uint8_t* out) const {
+    ByParity p = fields.Eight(b);
+    if (Alpha) {
+      const __m64 a = Load8(b.alpha);
+      p.even = _mm_or_si64(p.even, fields.AlphaField(_mm_and_si64(a, Words(0xFF))));
+      p.odd = _mm_or_si64(p.odd, fields.AlphaField(_mm_srli_pi16(a, 8)));
+    }
+    Store8(out, _mm_unpacklo_pi16(p.even, p.odd));
+    Store8(out + 8, _mm_unpackhi_pi16(p.even, p.odd));
   }
 };
 
 struct Palette8 {
   static constexpr int kBytes = 1;
-  [[gnu::always_inline]] static void Eight(const Constants& k, const Block& b, uint8_t* out) {
-    const Components c = ConvertColours(k, b);
-    Store8(out, _mm_packs_pu16(PackFields<false>(k, c, b, 0), PackFields<false>(k, c, b, 1)));
+  DitheredFields fields;
+
+  Palette8(const ConverterState& state, int dither_row) : fields(state, dither_row) {}
+  [[gnu::always_inline]] void Eight(const Block& b, uint8_t* out) const {
+    const ByParity p = fields.Eight(b);
+    Store8(out, _mm_or_si64(p.even, _mm_slli_pi16(p.odd, 8)));
   }
 };
 
@@ -161,7 +202,8 @@ __m64 Interleave(__m64 luma, __m64 chroma, bool high) {
 template <bool ChromaFirst>
 struct Packed {
   static constexpr int kBytes = 2;
-  [[gnu::always_inline]] static void Eight(const Constants&, const Block& b, uint8_t* out) {
+  Packed(const ConverterState&, int) {}
+  [[gnu::always_inline]] void Eight(const Block& b, uint8_t* out) const {
     const __m64 y = Load8(b.luma);
     const __m64 cb_cr = _mm_unpacklo_pi8(Load4(b.cb), Load4(b.cr));
     Store8(out, Interleave<ChromaFirst>(y, cb_cr, false));
@@ -173,7 +215,8 @@ struct Packed {
 template <bool ChromaFirst>
 struct PackedDoubled {
   static constexpr int kBytes = 4;
-  [[gnu::always_inline]] static void Eight(const Constants&, const Block& b, uint8_t* out) {
+  PackedDoubled(const ConverterState&, int) {}
+  [[gnu::always_inline]] void Eight(const Block& b, uint8_t* out) const {
     const __m64 y = Load8(b.luma);
     const __m64 cb_cr = _mm_unpacklo_pi8(Load4(b.cb), Load4(b.cr));
     const __m64 chroma[2] = {_mm_unpacklo_pi16(cb_cr, cb_cr), _mm_unpackhi_pi16(cb_cr, cb_cr)};
@@ -188,7 +231,7 @@ struct PackedDoubled {
 // Pixels that do not fill a block of eight go through a staged copy of their samples, so
 // that every pixel gets the same arithmetic and nothing is read or written past the run.
 template <class Kernel>
-void ConvertStaged(const Constants& k, Block& b, uint8_t*& dest, int lane, int count) {
+void ConvertStaged(const Kernel& kernel, Block& b, uint8_t*& dest, int lane, int count) {
   alignas(8) uint8_t luma[8] = {}, alpha[8] = {}, cr[4] = {}, cb[4] = {};
   alignas(8) uint8_t out[8 * Kernel::kBytes];
   const int pairs_touched = (lane + count + 1) / 2;
@@ -196,7 +239,7 @@ void ConvertStaged(const Constants& k, Block& b, uint8_t*& dest, int lane, int c
   if (b.alpha) std::memcpy(alpha + lane, b.alpha, static_cast<size_t>(count));
   std::memcpy(cr, b.cr, static_cast<size_t>(pairs_touched));
   std::memcpy(cb, b.cb, static_cast<size_t>(pairs_touched));
-  Kernel::Eight(k, Block{luma, alpha, cr, cb}, out);
+  kernel.Eight(Block{luma, alpha, cr, cb}, out);
   std::memcpy(dest, out + lane * Kernel::kBytes, static_cast<size_t>(count * Kernel::kBytes));
   dest += count * Kernel::kBytes;
   b.Advance(count, (lane + count) / 2);  // a lone even pixel keeps its pair
@@ -206,19 +249,19 @@ template <class Kernel>
 int ConvertRun(const ConverterState& state, ConvertContext& c, int n, int x) {
   const int left = LeftOutPixels(n, x);
   n -= left;
-  const Constants k(state, c.dither_row);
+  const Kernel kernel(state, c.dither_row);
   Block b{c.luma, c.alpha, c.cr, c.cb};
   uint8_t* dest = c.dest;
   if ((x & 1) && n > 0) {
-    ConvertStaged<Kernel>(k, b, dest, 1, 1);
+    ConvertStaged<Kernel>(kernel, b, dest, 1, 1);
     --n;
   }
   for (; n >= 8; n -= 8) {
-    Kernel::Eight(k, b, dest);
+    kernel.Eight(b, dest);
     dest += 8 * Kernel::kBytes;
     b.Advance(8, 4);
   }
-  if (n > 0) ConvertStaged<Kernel>(k, b, dest, 0, n);
+  if (n > 0) ConvertStaged<Kernel>(kernel, b, dest, 0, n);
   c.dest = dest;
   c.luma = b.luma;
   c.alpha = b.alpha;
@@ -227,14 +270,21 @@ int ConvertRun(const ConverterState& state, ConvertContext& c, int n, int x) {
   return left;
 }
 
+// The byte order of 32-bit pixels is settled once per run, outside the pixel loop.
+template <bool Alpha>
+int ConvertRgb32Run(const ConverterState& state, ConvertContext& c, int n, int x) {
+  return state.layout.red.position == 0 ? ConvertRun<Rgb32<Alpha, true>>(state, c, n, x)
+                                        : ConvertRun<Rgb32<Alpha, false>>(state, c, n, x);
+}
+
 }  // namespace
 
 RunConverter MmxConverter(ConverterFamily family) {
   switch (family) {
     case ConverterFamily::kRgb32:
-      return ConvertRun<Rgb32<false>>;
+      return ConvertRgb32Run<false>;
     case ConverterFamily::kRgb32Alpha:
-      return ConvertRun<Rgb32<true>>;
+      return ConvertRgb32Run<true>;
     case ConverterFamily::kRgb16:
       return ConvertRun<Rgb16<false>>;
     case ConverterFamily::kRgb16Alpha:

@@ -84,24 +84,26 @@ void ApplyOutputShape(ConverterState& state, uint32_t code, uint32_t mode) {
   }
 }
 
-// Bias plus the 2 x 2 dither on the 12-bit scale; 24- and 32-bit outputs are undithered.
-void PrepareMmxConstants(ConverterState& state, bool dithered) {
-  static constexpr int16_t kBias[3] = {25040, 30887, 24205};
+// Bias plus the 2 x 2 dither on the 12-bit scale for the 16-bit and 8-bit outputs (the
+// 24- and 32-bit converters are undithered and carry their biases as constants).
+void PrepareMmxConstants(ConverterState& state) {
   const PixelField fields[4] = {state.layout.red, state.layout.green, state.layout.blue,
                                 state.layout.alpha};
   for (int f = 0; f < 3; ++f) {
     const int d = 12 - fields[f].width;
-    const int q = dithered ? 1 << d : 0;
+    const int q = 1 << d;
     const int offsets[2][2] = {{0, q / 2}, {q / 4, 3 * q / 4}};
     for (int row = 0; row < 2; ++row) {
-      for (int lane = 0; lane < 4; ++lane) {
-        state.mmx_bias[row][f][lane] = static_cast<int16_t>(kBias[f] + offsets[row][lane & 1]);
+      for (int parity = 0; parity < 2; ++parity) {
+        for (int16_t& lane : state.mmx_bias[row][parity][f]) {
+          lane = static_cast<int16_t>(kMmxBias[f] + offsets[row][parity]);
+        }
       }
     }
-    state.mmx_down[f] = static_cast<uint8_t>(d);
+    state.mmx_down[f] = static_cast<uint64_t>(d);
     state.mmx_up[f] = fields[f].position;
   }
-  state.mmx_down[3] = static_cast<uint8_t>(8 - fields[3].width);
+  state.mmx_down[3] = static_cast<uint64_t>(8 - fields[3].width);
   state.mmx_up[3] = fields[3].position;
 }
 
@@ -138,7 +140,7 @@ bool SelectConverter(ConverterState& state, uint32_t copy_flags, bool has_alpha)
     const ConverterFamily family = FamilyFor(code, acceptor.needs_alpha, state.width_doubled);
     state.mmx = acceptor.mmx;
     if (acceptor.mmx) {
-      PrepareMmxConstants(state, BytesPerPixel(code) <= 2);
+      PrepareMmxConstants(state);
       state.convert_run = MmxConverter(family);
     } else {
       const bool has_fields = code < kYuy2;

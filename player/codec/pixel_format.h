@@ -99,11 +99,12 @@ struct ConverterState {
   bool mmx = false;
   FieldLayout layout;
 
-  // MMX constants: bias plus dither per row pattern, field and lane (even/odd pixel),
-  // and the shifts that take a 12-bit component to its field.
-  alignas(8) int16_t mmx_bias[2][3][4] = {};
-  uint8_t mmx_down[4] = {};  // red, green, blue, alpha (alpha from 8 bits)
-  uint8_t mmx_up[4] = {};
+  // MMX constants of the dithered outputs: bias plus dither per row pattern, pixel parity
+  // and field (four equal lanes), and the shift counts that take a 12-bit component to
+  // its field (red, green, blue; alpha from 8 bits).
+  alignas(8) int16_t mmx_bias[2][2][3][4] = {};
+  alignas(8) uint64_t mmx_down[4] = {};
+  alignas(8) uint64_t mmx_up[4] = {};
 
   // Plain tables for the layout in `table_layout`; field tables are indexed from
   // -kFieldTableBias and hold the shifted, clamped field value.
