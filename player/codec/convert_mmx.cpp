@@ -9,7 +9,7 @@
 namespace vx {
 namespace {
 
-__m64 Load8(const uint8_t* p) {
+__m64 Load8(const void* p) {
   __m64 v;
   std::memcpy(&v, p, 8);
   return v;
@@ -40,16 +40,6 @@ struct Block {
 
 __m64 Words(int16_t value) {
   return _mm_set1_pi16(value);
-}
-__m64 Lanes(const int16_t (&lanes)[4]) {
-  __m64 v;
-  std::memcpy(&v, lanes, 8);
-  return v;
-}
-__m64 Count(uint64_t count) {
-  __m64 v;
-  std::memcpy(&v, &count, 8);
-  return v;
 }
 
 // Eight samples split by pixel parity: lane k holds the sample of pixel 2k (even) or
@@ -142,10 +132,10 @@ struct DitheredFields {
       : state(s), bias(s.mmx_bias[dither_row]) {}
 
   [[gnu::always_inline]] __m64 Field(__m64 luma, __m64 term, int parity, int field) const {
-    const __m64 sum = _mm_adds_pi16(luma, _mm_adds_pi16(term, Lanes(bias[parity][field])));
+    const __m64 sum = _mm_adds_pi16(luma, _mm_adds_pi16(term, Load8(bias[parity][field])));
     const __m64 component = _mm_subs_pu16(sum, Words(kFloor));
-    return _mm_sll_pi16(_mm_srl_pi16(component, Count(state.mmx_down[field])),
-                        Count(state.mmx_up[field]));
+    return _mm_sll_pi16(_mm_srl_pi16(component, Load8(&state.mmx_down[field])),
+                        Load8(&state.mmx_up[field]));
   }
   [[gnu::always_inline]] __m64 Pixels(const ByParity& y, const ChromaTerms& t, int parity) const {
     const __m64 luma = parity ? y.odd : y.even;
@@ -159,7 +149,7 @@ struct DitheredFields {
     return {Pixels(y, t, 0), Pixels(y, t, 1)};
   }
   [[gnu::always_inline]] __m64 AlphaField(__m64 alpha) const {
-    return _mm_sll_pi16(_mm_srl_pi16(alpha, Count(state.mmx_down[3])), Count(state.mmx_up[3]));
+    return _mm_sll_pi16(_mm_srl_pi16(alpha, Load8(&state.mmx_down[3])), Load8(&state.mmx_up[3]));
   }
 };
 
