@@ -16,6 +16,11 @@ class BitWriter {
   void Append(const BitWriter& other);
   // Zero bits up to the next word boundary.
   void AlignToWord();
+  // Empties the stream, keeping its storage.
+  void Clear() {
+    words_.clear();
+    bits_ = 0;
+  }
 
   size_t bit_count() const { return bits_; }
   // The stream padded with zero bits to whole words.
