@@ -25,7 +25,7 @@ uint32_t Noise(uint32_t x, uint32_t y, uint32_t t) {
 }
 
 // A textured background that pans, a flat square that moves, text-like stripes,
-// noise, and a change of scene half way.
+// noise, a still patch with a moving dot, and a change of scene half way.
 struct SyntheticClip {
   uint32_t width, height;
   std::vector<uint8_t> luma, cb, cr, alpha;
@@ -46,7 +46,12 @@ struct SyntheticClip {
             second_scene ? int(200 - (x * 255) / width / 2) : int(((u * 7) ^ (v * 5)) & 127) + 40;
         if (x >= 4 + t * 3 % width && x < 20 + t * 3 % width && y >= 6 && y < 18) value = 230;
         if (!second_scene && y % 8 < 2 && x % 5 < 3) value = 16;
-        value += int(Noise(x, y, t) % 9) - 4;
+        // A flat patch with one moving dot, free of noise: FILL and sparse changes.
+        if (x < 24 && y >= 32 && y < 48) {
+          value = x == 4 + t % 8 && y == 40 ? 40 : 200;
+        } else {
+          value += int(Noise(x, y, t) % 9) - 4;
+        }
         luma[size_t(y) * width + x] = uint8_t(std::clamp(value, 0, 255));
         alpha[size_t(y) * width + x] = uint8_t((x + y + t) % 64 < 32 ? 255 : (x * 255) / width);
       }
@@ -67,7 +72,9 @@ struct Case {
   bool gray, alpha;
   uint32_t key_interval;
   const char* preset;
-  double bytes_per_second;  // 0: constant quality 60
+  double bytes_per_second;  // 0: constant quality
+  double quality = 60;
+  bool every_type = false;  // the clip is to use every block type
 };
 
 std::string Name(const Case& c) {
@@ -85,7 +92,7 @@ TEST_P(EncoderRoundTrip, DecoderRebuildsTheReconstruction) {
   EncoderSettings settings;
   settings.format = {c.width, c.height, c.version, c.gray, c.alpha};
   settings.bytes_per_second = c.bytes_per_second;
-  settings.quality = 60;
+  settings.quality = c.quality;
   settings.key_interval = c.key_interval;
   settings.preset = *PresetByName(c.preset);
   MovieEncoder encoder(settings);
@@ -113,9 +120,14 @@ TEST_P(EncoderRoundTrip, DecoderRebuildsTheReconstruction) {
   const int slot_of[kSourcePlaneCount] = {
       kLumaPlane, first_chroma == kSourceCb ? kFirstChromaPlane : kSecondChromaPlane,
       first_chroma == kSourceCr ? kFirstChromaPlane : kSecondChromaPlane, kAlphaPlane};
+  uint32_t type_counts[16] = {};
   for (uint32_t t = 0; t < kFrames; ++t) {
     int changed = 0;
-    ASSERT_TRUE(session.DecodeFrame(t + 1, kDecodeAlpha, nullptr, &changed));
+    FrameStatistics statistics;
+    ASSERT_TRUE(session.DecodeFrame(t + 1, kDecodeAlpha, &statistics, &changed));
+    for (const PlaneStatistics& plane : statistics.planes) {
+      for (int type = 0; type < 16; ++type) type_counts[type] += plane.type_counts[type];
+    }
     for (int p = 0; p < kSourcePlaneCount; ++p) {
       const PlaneEncoder* plane = encoder.frames().plane(SourcePlane(p));
       if (plane == nullptr) continue;
@@ -128,6 +140,11 @@ TEST_P(EncoderRoundTrip, DecoderRebuildsTheReconstruction) {
       }
     }
   }
+  for (int type = 0; type < 10; ++type) {
+    if (c.every_type) {
+      EXPECT_GT(type_counts[type], 0u) << "block type " << type;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, EncoderRoundTrip,
@@ -137,7 +154,9 @@ INSTANTIATE_TEST_SUITE_P(Versions, EncoderRoundTrip,
                                            Case{'g', 50, 34, true, false, 30, "fast", 0},
                                            Case{'f', 40, 24, false, true, 30, "best", 0},
                                            Case{'i', 33, 17, false, true, 30, "fast", 3000},
-                                           Case{'i', 24, 16, false, false, 1, "fast", 0}));
+                                           Case{'i', 24, 16, false, false, 1, "fast", 0},
+                                           Case{'i', 96, 64, false, false, 30, "best", 0, 75,
+                                                true}));
 
 // Bits a tree spends on its description and on coding `counts`.
 uint64_t TreeBits(const TreeCoder& tree, const uint32_t (&counts)[16]) {

@@ -56,6 +56,8 @@ void TryFill(const uint8_t source[64], const TrialSettings& settings, BlockTrial
 }
 
 void TryPattern(const uint8_t source[64], const TrialSettings& settings, BlockTrial* best) {
+  const double bits = kTypeBits + 2 * kColourBits + 8 * kPatternRowBits;
+  if (settings.lambda * bits >= best->cost) return;
   unsigned sum = 0;
   for (int k = 0; k < 64; ++k) sum += source[k];
   const unsigned threshold = (sum + 32) / 64;
@@ -74,7 +76,6 @@ void TryPattern(const uint8_t source[64], const TrialSettings& settings, BlockTr
   for (int k = 0; k < 64; ++k) {
     samples[k] = (pattern.rows[k / 8] >> (k % 8)) & 1 ? pattern.colour1 : pattern.colour0;
   }
-  const double bits = kTypeBits + 2 * kColourBits + 8 * kPatternRowBits;
   Consider(SquaredError(source, samples) + settings.lambda * bits, pattern, samples, best);
 }
 

@@ -6,7 +6,9 @@ std::optional<EncoderPreset> PresetByName(const std::string& name) {
   EncoderPreset preset;
   if (name == "fast") {
     preset.search.full_range = 0;
+    preset.search.refine_steps = 3;
     preset.try_raw = false;
+    preset.run_paths = 0x0081;  // down the columns and along the rows
     return preset;
   }
   if (name == "good") {

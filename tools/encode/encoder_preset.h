@@ -14,7 +14,7 @@ struct EncoderPreset {
   bool try_pattern = true;
   bool try_raw = true;
   bool try_scaled = true;
-  bool try_run = true;
+  uint16_t run_paths = 0xFFFF;  // bit k: RUN blocks may take scan path k
   bool try_residue = true;
   unsigned key_frame_retries = 0;  // re-codings of a key frame that misses its size badly
 };

@@ -70,10 +70,10 @@ void ForwardDct(const int16_t samples[64], float a[64]) {
 void QuantiseDct(const float a[64], const int32_t factors[64], float deadzone,
                  int16_t coefficients[64]) {
   for (int k = 0; k < 64; ++k) {
-    const float value = a[k] * 2048.0f / float(factors[k]);
-    const float magnitude = std::fabs(value) + (k == 0 ? 0.5f : deadzone);
-    const float limited = std::fmin(magnitude, 32767.0f);
-    const int16_t level = int16_t(limited);
+    const float value = a[k] * (2048.0f / float(factors[k]));
+    float magnitude = (value < 0 ? -value : value) + (k == 0 ? 0.5f : deadzone);
+    magnitude = magnitude < 32767.0f ? magnitude : 32767.0f;
+    const int16_t level = int16_t(magnitude);
     coefficients[k] = value < 0 ? int16_t(-level) : level;
   }
 }

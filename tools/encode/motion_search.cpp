@@ -53,10 +53,9 @@ MotionVector MotionSearch::Search(const uint8_t source[64], uint32_t x, uint32_t
   for (int dy = -settings.full_range; dy <= settings.full_range; ++dy) {
     for (int dx = -settings.full_range; dx <= settings.full_range; ++dx) consider({dx, dy});
   }
-  if (!settings.refine) return best;
   static constexpr MotionVector kSteps[] = {{-1, 0},  {1, 0},  {0, -1}, {0, 1},
                                             {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
-  for (int walk = 0; walk < 32; ++walk) {
+  for (int walk = 0; walk < settings.refine_steps; ++walk) {
     const MotionVector centre = best;
     for (MotionVector step : kSteps) consider({centre.dx + step.dx, centre.dy + step.dy});
     if (best == centre) break;

@@ -15,7 +15,7 @@ struct MotionVector {
 
 struct MotionSearchSettings {
   int full_range = 0;      // every vector within this distance is tried (0: none)
-  bool refine = true;      // walk to better neighbours from the best start
+  int refine_steps = 32;   // steps of the walk to better neighbours from the best start
   double rate_weight = 4;  // sum of absolute differences per bit of the vector
 };
 

@@ -21,7 +21,7 @@ PlaneCoding MovieEncoder::CodingFor(double scale, bool key) const {
   coding.try_scaled = preset.try_scaled;
   coding.try_pattern = preset.try_pattern;
   coding.try_raw = preset.try_raw;
-  coding.try_run = preset.try_run;
+  coding.run_paths = preset.run_paths;
   coding.try_residue = preset.try_residue;
   coding.search = preset.search;
   return coding;

@@ -34,7 +34,9 @@ void TryDrawn(const uint8_t source[64], const PlaneCoding& coding, const TrialSe
   PrepareDct(source, nullptr, &dct);
   for (unsigned q = low; q <= high; ++q) TryDct(dct, q, settings, scratch, best);
   if (coding.try_pattern) TryPattern(source, settings, best);
-  if (coding.try_run) TryRun(source, int(std::sqrt(settings.lambda)), settings, best);
+  if (coding.run_paths != 0) {
+    TryRun(source, int(std::sqrt(settings.lambda)), coding.run_paths, settings, best);
+  }
   if (coding.try_raw) TryRaw(source, settings, best);
 }
 

@@ -21,7 +21,7 @@ struct PlaneCoding {
   bool try_scaled = true;
   bool try_pattern = true;
   bool try_raw = true;
-  bool try_run = true;
+  uint16_t run_paths = 0xFFFF;  // bit k: RUN blocks may take scan path k
   bool try_residue = true;
   MotionSearchSettings search;
 };

@@ -9,8 +9,9 @@
 
 namespace vx {
 
-// `tolerance`: how far a sample may lie from its run's first sample.
-void TryRun(const uint8_t source[64], int tolerance, const TrialSettings& settings,
+// `tolerance`: how far a sample may lie from its run's first sample; `paths`: bit k
+// set when path k is to be tried.
+void TryRun(const uint8_t source[64], int tolerance, uint16_t paths, const TrialSettings& settings,
             BlockTrial* best);
 
 }  // namespace vx
