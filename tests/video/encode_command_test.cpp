@@ -147,6 +147,7 @@ TEST(EncodeCommand, RefusesBadCommandLines) {
       {{TempPath("missing.y4m"), "-o", out}, 1},
       {{clip, "-o", out, "--wav", TempPath("missing.wav")}, 1},
       {{clip, "-o", out, "--alpha", clip}, 0},  // any stream of the same size gives alpha
+      {{"--help"}, 0},
   };
   for (const auto& [arguments, status] : cases) {
     EXPECT_EQ(RunEncode(arguments), status) << arguments.size();

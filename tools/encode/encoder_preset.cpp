@@ -9,12 +9,13 @@ std::optional<EncoderPreset> PresetByName(const std::string& name) {
     preset.search.refine_steps = 3;
     preset.try_raw = false;
     preset.run_paths = 0x0081;  // down the columns and along the rows
+    preset.key_frame_retries = 1;
     return preset;
   }
   if (name == "good") {
     preset.quantiser_spread = 1;
     preset.search.full_range = 3;
-    preset.key_frame_retries = 1;
+    preset.key_frame_retries = 2;
     return preset;
   }
   if (name == "best") {

@@ -46,7 +46,7 @@ EncodedFrame MovieEncoder::Encode(const SourcePicture& picture) {
     frame.video = frames_.Encode(picture, CodingFor(scale, frame.key), &frame.quality);
     const double ratio = double(frame.video.size()) / std::max(target, 1.0);
     if (attempt == retries || (ratio > 0.6 && ratio < 1.5)) break;
-    scale = std::clamp(scale * std::clamp(ratio, 0.4, 3.0), 1.0, 44.0);
+    scale = ClampScale(scale * std::clamp(ratio, 0.4, 3.0));
   }
   rate_.Record(frame.video.size(), frame.key, scale, target);
   return frame;

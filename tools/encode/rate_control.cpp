@@ -13,7 +13,9 @@ namespace {
 // The step sizes of the quantisers relative to quantiser 0.
 constexpr double kQuantiserScales[16] = {1, 4 / 3.0, 5 / 3.0, 2,  8 / 3.0, 3.5, 4,  5,
                                          6, 8,       12,      17, 22,      28,  34, 44};
-constexpr double kSmallestScale = 1, kLargestScale = 44;
+// Past the coarsest quantiser (44) the scale still raises the weight of bits, so that
+// a picture too rich for the data rate falls back on SKIP and FILL blocks.
+constexpr double kSmallestScale = 1, kLargestScale = 400;
 // Frame size falls roughly as the scale to this power; key frames are corrected by it
 // in full. An inter frame's size also hangs on how well the frame before it came out,
 // so inter corrections are damped, or sizes swing from frame to frame.
@@ -40,9 +42,13 @@ double LambdaForScale(double scale) {
   return 0.12 * size * size;
 }
 
+double ClampScale(double scale) {
+  return std::clamp(scale, kSmallestScale, kLargestScale);
+}
+
 double ScaleForQuality(double quality) {
   const double q = std::clamp(quality, 0.0, 100.0);
-  return std::pow(kLargestScale, (100 - q) / 100);
+  return std::pow(kQuantiserScales[15], (100 - q) / 100);
 }
 
 RateControl::RateControl(double bytes_per_second, double frames_per_second, double fixed_scale)
@@ -74,7 +80,7 @@ void RateControl::Record(size_t bytes, bool key, double scale, double target) {
   const double step = key ? std::clamp(std::pow(ratio, 1 / kSizeExponent), 0.6, 1.7)
                           : std::clamp(std::pow(ratio, kInterDamping / kSizeExponent), 0.8, 1.3);
   double& kind_scale = key ? key_scale_ : inter_scale_;
-  kind_scale = std::clamp(scale * step, kSmallestScale, kLargestScale);
+  kind_scale = ClampScale(scale * step);
   // A key frame that came out far too large says inter frames are too fine as well.
   if (key && ratio > 1) inter_scale_ = std::max(inter_scale_, key_scale_ / 3);
 }

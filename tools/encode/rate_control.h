@@ -14,6 +14,8 @@ namespace vx {
 // against squared error for that scale.
 unsigned QuantiserForScale(double scale);
 double LambdaForScale(double scale);
+// The scale limited to the range the rate control works in.
+double ClampScale(double scale);
 // Quality 0-100 (100 best) to a fixed scale.
 double ScaleForQuality(double quality);
 

@@ -30,7 +30,8 @@ EncodeReport::EncodeReport(uint32_t total_frames, double frames_per_second, bool
       frames_per_second_(frames_per_second),
       progress_(progress),
       per_frame_(per_frame),
-      start_(std::chrono::steady_clock::now()) {}
+      start_(std::chrono::steady_clock::now()),
+      processor_start_(std::clock()) {}
 
 EncodeReport::~EncodeReport() {
   if (stats_ != nullptr) std::fclose(stats_);
@@ -105,8 +106,11 @@ void EncodeReport::Finish(uint64_t movie_bytes) {
     if (samples_[p] == 0) continue;
     std::fprintf(stderr, " %s %.2f", kPlaneNames[p], psnr_sum_[p] / std::max(frames_, 1u));
   }
-  std::fprintf(stderr, " dB\nencoded at %.2f frames/s (%.1f s)\n",
-               seconds > 0 ? frames_ / seconds : 0.0, seconds);
+  // On a shared machine the processor time tells the encoder's own speed.
+  const double processor = double(std::clock() - processor_start_) / CLOCKS_PER_SEC;
+  std::fprintf(stderr, " dB\nencoded at %.2f frames/s (%.1f s; %.2f frames per processor second)\n",
+               seconds > 0 ? frames_ / seconds : 0.0, seconds,
+               processor > 0 ? frames_ / processor : 0.0);
 }
 
 }  // namespace vx

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 #include "tools/encode/movie_encoder.h"
@@ -33,6 +34,7 @@ class EncodeReport {
   bool progress_, per_frame_;
   std::FILE* stats_ = nullptr;
   std::chrono::steady_clock::time_point start_;
+  std::clock_t processor_start_;
   uint32_t frames_ = 0, key_frames_ = 0, scene_cuts_ = 0;
   uint64_t frame_bytes_ = 0;
   double squared_error_[kSourcePlaneCount] = {};
