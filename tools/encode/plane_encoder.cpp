@@ -75,7 +75,8 @@ void PlaneEncoder::DecideInter(const uint8_t block[64], uint32_t x, uint32_t y,
   search.Fetch(x, y, {}, predicted);
   decision->kind = Decision::kSkip;
   decision->cost = SquaredError(block, predicted) + coding.lambda * kSkipTypeBits;
-  if (decision->cost == coding.lambda * kSkipTypeBits) return;
+  // Every other way costs at least a type and the shortest vector.
+  if (decision->cost <= coding.lambda * (kTypeBits + MotionBits(1, 0))) return;
 
   const MotionVector left = x >= 8 ? at(x - 8, y).motion : MotionVector{};
   const MotionVector above = y >= 8 ? at(x, y - 8).motion : MotionVector{};
