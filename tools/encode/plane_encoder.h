@@ -69,7 +69,7 @@ class PlaneEncoder {
   uint32_t width_, height_;
   std::vector<uint8_t> reconstruction_;
   std::vector<Decision> decisions_;
-  BitWriter scratch_;
+  BitWriter scratch_ = BitWriter::Counter();
 };
 
 }  // namespace vx
