@@ -8,3 +8,7 @@ vx_add_test(NAME video_transform_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/video/tr
             LIBS vx_video vx_video_encode)
 vx_add_test(NAME vxa_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/video/vxa_test.cpp
             LIBS vx_vxa vx_video_encode)
+vx_add_test(NAME encoder_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/video/encoder_test.cpp
+            LIBS vx_vxa vx_video_encoder)
+vx_add_test(NAME encode_command_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/video/encode_command_test.cpp
+            LIBS vx_vxa vx_audio_encode)

@@ -27,3 +27,10 @@ target_sources(vx_vxa PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/vxa/convert_png_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vxa/convert_png_frames.cpp)
 target_link_libraries(vx_vxa PUBLIC vx_frame_copy ZLIB::ZLIB)
+
+# vxa encode: the encoder with its audio tracks, streaming into a movie file.
+target_sources(vx_vxa PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/vxa/encode_options.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vxa/encode_report.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vxa/encode.cpp)
+target_link_libraries(vx_vxa PUBLIC vx_video_encoder vx_movie_audio)

@@ -10,12 +10,24 @@ namespace vx {
 
 class BitWriter {
  public:
+  // A writer that only counts what it is given (for measuring choices).
+  static BitWriter Counter() {
+    BitWriter counter;
+    counter.count_only_ = true;
+    return counter;
+  }
+
   // The low n bits (0..32) of value, bit 0 first.
   void Write(uint32_t value, unsigned n);
   // Every bit another writer holds, in order.
   void Append(const BitWriter& other);
   // Zero bits up to the next word boundary.
   void AlignToWord();
+  // Empties the stream, keeping its storage.
+  void Clear() {
+    words_.clear();
+    bits_ = 0;
+  }
 
   size_t bit_count() const { return bits_; }
   // The stream padded with zero bits to whole words.
@@ -24,6 +36,7 @@ class BitWriter {
  private:
   std::vector<uint32_t> words_;
   size_t bits_ = 0;
+  bool count_only_ = false;
 };
 
 }  // namespace vx

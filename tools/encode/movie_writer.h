@@ -17,6 +17,16 @@ namespace vx {
 std::vector<uint8_t> AssembleFrame(const std::vector<std::vector<uint8_t>>& audio_packets,
                                    const std::vector<uint8_t>& video);
 
+// The header, the audio track table and the frame index as stored; `index` holds the
+// header's index capacity + 1 entries.
+std::vector<uint8_t> MovieTables(const MovieHeader& header, const std::vector<AudioTrack>& tracks,
+                                 const std::vector<uint32_t>& index);
+
+// The header of a movie with no frames yet.
+MovieHeader StartMovieHeader(char version_letter, uint32_t width, uint32_t height,
+                             uint32_t rate_numerator, uint32_t rate_denominator,
+                             uint32_t movie_flags);
+
 class MovieWriter {
  public:
   MovieWriter(char version_letter, uint32_t width, uint32_t height, uint32_t rate_numerator,

@@ -9,10 +9,23 @@
 #include "player/codec/quantiser_tables.h"
 #include "player/codec/scan_tables.h"
 #include "tools/encode/coefficient_writer.h"
+#include "tools/encode/tree_choice.h"
 
 namespace vx {
 
 namespace {
+
+// Tree slots of PlaneTrees::at.
+enum : int {
+  kTypeTree,
+  kSubTypeTree,
+  kColourHighTree,
+  kColourTree = 18,
+  kPatternTree,
+  kXTree,
+  kYTree,
+  kRunTree
+};
 
 enum : uint8_t { kScaledType = 1, kMotionType = 2, kRunType = 3, kResidueType = 4 };
 enum : uint8_t { kIntraType = 5, kFillType = 6, kInterType = 7, kPatternType = 8, kRawType = 9 };
@@ -44,6 +57,13 @@ uint8_t OlderColour(uint8_t stored) {
 }
 
 }  // namespace
+
+TreeCoder& PlaneTrees::at(int slot) {
+  if (slot >= kColourHighTree && slot < kColourTree) return colour_high[slot - kColourHighTree];
+  TreeCoder* const others[] = {&block_types, &sub_block_types, &colours, &patterns,
+                               &x_offsets,   &y_offsets,       &runs};
+  return *others[slot < kColourHighTree ? slot : slot - kColourTree + 2];
+}
 
 PlaneWriter::PlaneWriter(uint32_t width, uint32_t height, PlaneTrees trees,
                          PlaneWriterOptions options, std::vector<uint8_t> reference)
@@ -256,8 +276,8 @@ std::array<uint8_t, 64> PlaneWriter::WriteDct(const DctContent& dct, bool intra)
 
 void PlaneWriter::WriteColour(BitWriter& out, uint8_t colour) {
   const uint8_t coded = options_.older_colours ? OlderColour(colour) : colour;
-  trees_.colour_high[colour_context_].WriteValue(out, coded >> 4);
-  trees_.colours.WriteValue(out, coded & 15);
+  Code(kColourHighTree + int(colour_context_), out, coded >> 4);
+  Code(kColourTree, out, coded & 15);
   colour_context_ = coded >> 4;
 }
 
@@ -268,7 +288,8 @@ void PlaneWriter::WriteBatch(BitWriter& out, BundleKind kind, const std::vector<
   switch (kind) {
     case kBlockTypes:
     case kSubBlockTypes: {
-      const TreeCoder& tree = kind == kBlockTypes ? trees_.block_types : trees_.sub_block_types;
+      const int slot = kind == kBlockTypes ? kTypeTree : kSubTypeTree;
+      const TreeCoder& tree = trees_.at(slot);
       out.Write(single, 1);
       if (single) {
         out.Write(uint32_t(values[0]), 4);
@@ -285,12 +306,12 @@ void PlaneWriter::WriteBatch(BitWriter& out, BundleKind kind, const std::vector<
           --symbol;
         }
         if (symbol >= 12) {
-          tree.WriteValue(out, uint8_t(symbol));
+          Code(slot, out, uint8_t(symbol));
           i += kRepeats[symbol - 12];
           continue;
         }
         if (values[i] >= 12) throw std::invalid_argument("types 12-15 need a one-value batch");
-        tree.WriteValue(out, uint8_t(values[i]));
+        Code(slot, out, uint8_t(values[i]));
         last = values[i++];
       }
       return;
@@ -302,20 +323,19 @@ void PlaneWriter::WriteBatch(BitWriter& out, BundleKind kind, const std::vector<
       return;
     case kPatterns:
       for (int32_t value : values) {
-        trees_.patterns.WriteValue(out, value & 15);
-        trees_.patterns.WriteValue(out, (value >> 4) & 15);
+        Code(kPatternTree, out, value & 15);
+        Code(kPatternTree, out, (value >> 4) & 15);
       }
       return;
     case kXOffsets:
     case kYOffsets: {
-      const TreeCoder& tree = kind == kXOffsets ? trees_.x_offsets : trees_.y_offsets;
       out.Write(single, 1);
       for (size_t i = 0; i < (single ? 1 : values.size()); ++i) {
         const uint8_t magnitude = uint8_t(std::abs(values[i]));
         if (single) {
           out.Write(magnitude, 4);
         } else {
-          tree.WriteValue(out, magnitude);
+          Code(kind == kXOffsets ? kXTree : kYTree, out, magnitude);
         }
         if (magnitude != 0) out.Write(values[i] < 0, 1);
       }
@@ -326,7 +346,7 @@ void PlaneWriter::WriteBatch(BitWriter& out, BundleKind kind, const std::vector<
       if (single) {
         out.Write(uint32_t(values[0]), 4);
       } else {
-        for (int32_t value : values) trees_.runs.WriteValue(out, uint8_t(value));
+        for (int32_t value : values) Code(kRunTree, out, uint8_t(value));
       }
       return;
     default: {
@@ -360,15 +380,31 @@ void PlaneWriter::WriteBatch(BitWriter& out, BundleKind kind, const std::vector<
   }
 }
 
+void PlaneWriter::Code(int slot, BitWriter& out, uint8_t value) {
+  if (symbol_counts_ != nullptr) ++symbol_counts_[slot][value & 15];
+  trees_.at(slot).WriteValue(out, value);
+}
+
 std::vector<uint8_t> PlaneWriter::Finish() {
   BitWriter out;
-  trees_.block_types.WriteDescription(out);
-  trees_.sub_block_types.WriteDescription(out);
-  for (const TreeCoder& tree : trees_.colour_high) tree.WriteDescription(out);
-  for (const TreeCoder* tree :
-       {&trees_.colours, &trees_.patterns, &trees_.x_offsets, &trees_.y_offsets, &trees_.runs}) {
-    tree->WriteDescription(out);
+  if (options_.choose_trees) {
+    // A first pass with the plain trees counts the symbols; every tree chosen after
+    // it codes all 16 symbols, so the second pass codes the same symbols.
+    uint32_t counts[PlaneTrees::kCount][16] = {};
+    trees_ = PlaneTrees();
+    symbol_counts_ = counts;
+    WriteStream(out);
+    symbol_counts_ = nullptr;
+    for (int slot = 0; slot < PlaneTrees::kCount; ++slot)
+      trees_.at(slot) = ChooseTree(counts[slot]);
+    out.Clear();
   }
+  WriteStream(out);
+  return out.Bytes();
+}
+
+void PlaneWriter::WriteStream(BitWriter& out) {
+  for (int slot = 0; slot < PlaneTrees::kCount; ++slot) trees_.at(slot).WriteDescription(out);
   colour_context_ = 0;
   size_t left[kBundleCount] = {};
   bool closed[kBundleCount] = {};
@@ -390,7 +426,6 @@ std::vector<uint8_t> PlaneWriter::Finish() {
     for (int k = 0; k < kBundleCount; ++k) left[k] -= rows_[r].values[k].size();
   }
   out.AlignToWord();
-  return out.Bytes();
 }
 
 }  // namespace vx

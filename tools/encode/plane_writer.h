@@ -30,6 +30,10 @@ struct PlaneTrees {
   TreeCoder x_offsets;
   TreeCoder y_offsets;
   TreeCoder runs;
+
+  // The trees by their place in the stream's tree descriptions.
+  static constexpr int kCount = 23;
+  TreeCoder& at(int slot);
 };
 
 struct PlaneWriterOptions {
@@ -37,6 +41,7 @@ struct PlaneWriterOptions {
   bool type_repeats = true;          // repeat symbols in block-type batches
   bool older_colours = false;        // older bitstream: colours in sign form
   bool in_place = false;             // one picture: displaced blocks read the picture itself
+  bool choose_trees = false;         // each tree picked from the symbols it will code
 };
 
 struct FillContent {
@@ -118,6 +123,8 @@ class PlaneWriter {
   void Store(const std::array<uint8_t, 64>& block);
   void WriteBatch(BitWriter& out, BundleKind kind, const std::vector<int32_t>& values);
   void WriteColour(BitWriter& out, uint8_t colour);
+  void WriteStream(BitWriter& out);
+  void Code(int slot, BitWriter& out, uint8_t value);
 
   uint32_t width_, height_;
   PlaneTrees trees_;
@@ -128,6 +135,8 @@ class PlaneWriter {
   uint32_t x_ = 0, y_ = 0;
   uint8_t run_block_[64] = {};
   unsigned colour_context_ = 0;
+  // While trees are being chosen: how often each tree codes each symbol.
+  uint32_t (*symbol_counts_)[16] = nullptr;
 };
 
 }  // namespace vx

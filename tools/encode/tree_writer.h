@@ -24,6 +24,7 @@ class TreeCoder {
   bool CanCode(uint8_t value) const;
   void WriteValue(BitWriter& out, uint8_t value) const;
   unsigned shape() const { return shape_; }
+  size_t description_bits() const { return description_.bit_count(); }
   const uint8_t* map() const { return map_; }
 
  private:

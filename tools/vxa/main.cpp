@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "tools/vxa/encode_options.h"
 #include "tools/vxa/subcommands.h"
 
 namespace {
@@ -18,6 +19,7 @@ constexpr vx::Subcommand kSubcommands[] = {
      "IN.y4m --format N -o OUT.raw [--path mmx|plain] [--mode M] [--gray] [--alpha A.y4m] "
      "[--show-alpha] [--swap-chroma] [--pitch P] [--dest-height H] [--area x,y,w,h] [--frame K]",
      vx::RunConvert},
+    {"encode", vx::kEncodeUsage, vx::RunEncode},
 };
 
 void PrintUsage(std::FILE* stream) {
@@ -29,6 +31,7 @@ void PrintUsage(std::FILE* stream) {
   std::fprintf(stream,
                "--wav without --track writes every playable audio track, several of them to\n"
                "OUT.INDEX.wav; INDEX counts the movie's tracks from 0 as `vxa info` lists them.\n");
+  std::fprintf(stream, "vxa encode options:\n%s", vx::kEncodeHelp);
 }
 
 int Usage() {

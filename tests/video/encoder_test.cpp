@@ -1,0 +1,217 @@
+// The encoder's central promise: a decoder rebuilds exactly the pictures the encoder
+// kept as its reconstruction, for every version, with and without colour and alpha,
+// at sizes that are not multiples of 8, for key and inter frames.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "player/codec/value_tree.h"
+#include "player/runtime/byte_source.h"
+#include "tools/encode/movie_encoder.h"
+#include "tools/encode/movie_writer.h"
+#include "tools/encode/tree_choice.h"
+#include "tools/vxa/movie_session.h"
+
+namespace vx {
+namespace {
+
+uint32_t Noise(uint32_t x, uint32_t y, uint32_t t) {
+  uint32_t h = x * 374761393u + y * 668265263u + t * 2246822519u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  return h ^ (h >> 16);
+}
+
+// A textured background that pans, a flat square that moves, text-like stripes,
+// noise, a still patch with a moving dot, and a change of scene half way.
+struct SyntheticClip {
+  uint32_t width, height;
+  std::vector<uint8_t> luma, cb, cr, alpha;
+
+  SyntheticClip(uint32_t w, uint32_t h) : width(w), height(h) {}
+
+  SourcePicture Picture(uint32_t t, uint32_t cut_at) {
+    const uint32_t cw = (width + 1) / 2, ch = (height + 1) / 2;
+    luma.resize(size_t(width) * height);
+    alpha.resize(luma.size());
+    cb.resize(size_t(cw) * ch);
+    cr.resize(cb.size());
+    const bool second_scene = t >= cut_at;
+    for (uint32_t y = 0; y < height; ++y) {
+      for (uint32_t x = 0; x < width; ++x) {
+        const uint32_t u = x + 2 * t, v = y + t;
+        int value =
+            second_scene ? int(200 - (x * 255) / width / 2) : int(((u * 7) ^ (v * 5)) & 127) + 40;
+        if (x >= 4 + t * 3 % width && x < 20 + t * 3 % width && y >= 6 && y < 18) value = 230;
+        if (!second_scene && y % 8 < 2 && x % 5 < 3) value = 16;
+        // A flat patch with one moving dot, free of noise: FILL and sparse changes.
+        if (x < 24 && y >= 32 && y < 48) {
+          value = x == 4 + t % 8 && y == 40 ? 40 : 200;
+        } else {
+          value += int(Noise(x, y, t) % 9) - 4;
+        }
+        luma[size_t(y) * width + x] = uint8_t(std::clamp(value, 0, 255));
+        alpha[size_t(y) * width + x] = uint8_t((x + y + t) % 64 < 32 ? 255 : (x * 255) / width);
+      }
+    }
+    for (uint32_t y = 0; y < ch; ++y) {
+      for (uint32_t x = 0; x < cw; ++x) {
+        cb[size_t(y) * cw + x] = uint8_t(100 + (x + t) % 50);
+        cr[size_t(y) * cw + x] = uint8_t(second_scene ? 90 : 150 - (y % 40));
+      }
+    }
+    return {luma.data(), cb.data(), cr.data(), alpha.data()};
+  }
+};
+
+struct Case {
+  char version;
+  uint32_t width, height;
+  bool gray, alpha;
+  uint32_t key_interval;
+  const char* preset;
+  double bytes_per_second;  // 0: constant quality
+  double quality = 60;
+  bool every_type = false;  // the clip is to use every block type
+};
+
+std::string Name(const Case& c) {
+  return std::string(1, c.version) + " " + std::to_string(c.width) + "x" +
+         std::to_string(c.height) + (c.gray ? " gray" : "") + (c.alpha ? " alpha" : "") + " key " +
+         std::to_string(c.key_interval) + " " + c.preset;
+}
+
+class EncoderRoundTrip : public ::testing::TestWithParam<Case> {};
+
+TEST_P(EncoderRoundTrip, DecoderRebuildsTheReconstruction) {
+  const Case c = GetParam();
+  SCOPED_TRACE(Name(c));
+  constexpr uint32_t kFrames = 8;
+  EncoderSettings settings;
+  settings.format = {c.width, c.height, c.version, c.gray, c.alpha};
+  settings.bytes_per_second = c.bytes_per_second;
+  settings.quality = c.quality;
+  settings.key_interval = c.key_interval;
+  settings.preset = *PresetByName(c.preset);
+  MovieEncoder encoder(settings);
+  MovieWriter writer(c.version, c.width, c.height, 25, 1, settings.format.movie_flags());
+  SyntheticClip clip(c.width, c.height);
+  // The reconstruction of every frame, by source plane.
+  std::vector<std::vector<uint8_t>> rebuilt[kSourcePlaneCount];
+  uint32_t key_frames = 0;
+  for (uint32_t t = 0; t < kFrames; ++t) {
+    EncodedFrame frame = encoder.Encode(clip.Picture(t, 5));
+    key_frames += frame.key;
+    writer.AddFrame(AssembleFrame({}, frame.video), frame.key);
+    for (int p = 0; p < kSourcePlaneCount; ++p) {
+      const PlaneEncoder* plane = encoder.frames().plane(SourcePlane(p));
+      if (plane != nullptr) rebuilt[p].push_back(plane->reconstruction());
+    }
+    EXPECT_GT(frame.quality.Psnr(kSourceLuma), 20) << "frame " << t;
+  }
+  EXPECT_GE(key_frames, c.key_interval == 1 ? kFrames : 2u);  // the first and the scene cut
+  const std::vector<uint8_t> movie = writer.Finish();
+
+  MovieSession session;
+  ASSERT_EQ(session.OpenSource(std::make_unique<MemoryByteSource>(movie.data(), movie.size())), "");
+  const int first_chroma = c.version == 'f' || c.version == 'g' ? kSourceCb : kSourceCr;
+  const int slot_of[kSourcePlaneCount] = {
+      kLumaPlane, first_chroma == kSourceCb ? kFirstChromaPlane : kSecondChromaPlane,
+      first_chroma == kSourceCr ? kFirstChromaPlane : kSecondChromaPlane, kAlphaPlane};
+  uint32_t type_counts[16] = {};
+  for (uint32_t t = 0; t < kFrames; ++t) {
+    int changed = 0;
+    FrameStatistics statistics;
+    ASSERT_TRUE(session.DecodeFrame(t + 1, kDecodeAlpha, &statistics, &changed));
+    for (const PlaneStatistics& plane : statistics.planes) {
+      for (int type = 0; type < 16; ++type) type_counts[type] += plane.type_counts[type];
+    }
+    for (int p = 0; p < kSourcePlaneCount; ++p) {
+      const PlaneEncoder* plane = encoder.frames().plane(SourcePlane(p));
+      if (plane == nullptr) continue;
+      const PlaneSlot& slot = session.current().planes[slot_of[p]];
+      for (uint32_t row = 0; row < plane->height(); ++row) {
+        ASSERT_EQ(0,
+                  std::memcmp(slot.samples + size_t(row) * slot.pitch,
+                              rebuilt[p][t].data() + size_t(row) * plane->width(), plane->width()))
+            << "frame " << t << " plane " << p << " row " << row;
+      }
+    }
+  }
+  for (int type = 0; type < 10; ++type) {
+    if (c.every_type) {
+      EXPECT_GT(type_counts[type], 0u) << "block type " << type;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, EncoderRoundTrip,
+                         ::testing::Values(Case{'i', 64, 48, false, false, 4, "fast", 0},
+                                           Case{'i', 72, 40, false, false, 30, "good", 6000},
+                                           Case{'h', 37, 29, false, false, 3, "good", 0},
+                                           Case{'g', 50, 34, true, false, 30, "fast", 0},
+                                           Case{'f', 40, 24, false, true, 30, "best", 0},
+                                           Case{'i', 33, 17, false, true, 30, "fast", 3000},
+                                           Case{'i', 24, 16, false, false, 1, "fast", 0},
+                                           Case{'i', 96, 64, false, false, 30, "best", 0, 75,
+                                                true}));
+
+// Bits a tree spends on its description and on coding `counts`.
+uint64_t TreeBits(const TreeCoder& tree, const uint32_t (&counts)[16]) {
+  uint64_t bits = tree.description_bits();
+  for (unsigned index = 0; index < 16; ++index) {
+    bits += uint64_t(counts[tree.map()[index]]) * TreeShapeCode(tree.shape(), index).length;
+  }
+  return bits;
+}
+
+TEST(TreeChoice, NeverCostsMoreThanThePlainTreeAndGainsOnSkewedSymbols) {
+  const uint32_t kCases[][16] = {
+      {0},                                                              // nothing to code
+      {5},                                                              // one symbol
+      {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},                 // flat and short
+      {900, 3, 0, 0, 0, 0, 0, 40, 0, 0, 0, 0, 0, 0, 0, 2},              // skewed, listed form
+      {500, 300, 200, 100, 80, 60, 50, 40, 30, 20, 10, 9, 8, 7, 6, 5},  // merged form
+  };
+  for (const auto& counts : kCases) {
+    uint64_t total = 0;
+    for (uint32_t c : counts) total += c;
+    const uint64_t plain = 4 + 4 * total;
+    const TreeCoder chosen = ChooseTree(counts);
+    EXPECT_LE(TreeBits(chosen, counts), plain);
+    if (counts[0] >= 500) {
+      EXPECT_LT(TreeBits(chosen, counts), plain * 3 / 4);
+    }
+  }
+}
+
+// Every second of a clip coded at a data rate stays near it.
+TEST(RateControl, OneSecondWindowsStayNearTheTarget) {
+  constexpr uint32_t kFrames = 75, kRate = 25;
+  constexpr double kBytesPerSecond = 30000;
+  EncoderSettings settings;
+  settings.format = {96, 64, 'i', false, false};
+  settings.frames_per_second = kRate;
+  settings.bytes_per_second = kBytesPerSecond;
+  settings.preset = *PresetByName("fast");
+  MovieEncoder encoder(settings);
+  SyntheticClip clip(96, 64);
+  std::vector<size_t> sizes;
+  for (uint32_t t = 0; t < kFrames; ++t) {
+    sizes.push_back(encoder.Encode(clip.Picture(t, 40)).video.size());
+  }
+  double total = 0;
+  for (size_t size : sizes) total += double(size);
+  EXPECT_NEAR(total / (kFrames / double(kRate)), kBytesPerSecond, 0.25 * kBytesPerSecond);
+  // After the first second (the first key frame settles the scale) no window strays far.
+  for (uint32_t start = kRate; start + kRate <= kFrames; ++start) {
+    double window = 0;
+    for (uint32_t t = start; t < start + kRate; ++t) window += double(sizes[t]);
+    EXPECT_LT(window, 1.5 * kBytesPerSecond) << "second from frame " << start;
+  }
+}
+
+}  // namespace
+}  // namespace vx

@@ -1,0 +1,55 @@
+// The video side of the encoder: decides which frames are key frames (at the key
+// interval and on scene cuts), sets each frame's quantiser scale from the rate control
+// and codes the pictures one at a time.
+//
+//   MovieEncoder encoder(settings);
+//   for each picture: EncodedFrame frame = encoder.Encode(picture);
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "tools/encode/encoder_preset.h"
+#include "tools/encode/frame_encoder.h"
+#include "tools/encode/rate_control.h"
+#include "tools/encode/scene_cut.h"
+
+namespace vx {
+
+struct EncoderSettings {
+  VideoFormat format;
+  double frames_per_second = 25;
+  double bytes_per_second = 0;  // 0: constant quality
+  double quality = 70;          // 0-100, without a data rate
+  uint32_t key_interval = 250;  // 1: every frame a key frame
+  bool scene_cuts = true;
+  EncoderPreset preset;
+};
+
+struct EncodedFrame {
+  std::vector<uint8_t> video;
+  bool key = false;
+  bool scene_cut = false;
+  unsigned quantiser = 0;
+  FrameQuality quality;
+};
+
+class MovieEncoder {
+ public:
+  explicit MovieEncoder(const EncoderSettings& settings);
+
+  EncodedFrame Encode(const SourcePicture& picture);
+  const FrameEncoder& frames() const { return frames_; }
+
+ private:
+  PlaneCoding CodingFor(double scale, bool key) const;
+
+  EncoderSettings settings_;
+  FrameEncoder frames_;
+  RateControl rate_;
+  SceneCutDetector cuts_;
+  uint64_t frame_number_ = 0;
+  uint64_t last_key_ = 0;
+};
+
+}  // namespace vx

@@ -1,0 +1,124 @@
+#include "tools/encode/run_trial.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "player/codec/scan_tables.h"
+
+namespace vx {
+
+namespace {
+
+constexpr unsigned kLongestRun = 16;
+constexpr double kRunLengthBits = 3.5;  // a Runs value and the one-colour flag
+
+// A cut of one path, held without allocation while the paths are compared.
+struct Cut {
+  struct Span {
+    uint8_t start, length;
+    bool single;
+    uint8_t colour;  // of a single span
+  };
+  Span spans[64];
+  unsigned count = 0;
+  uint8_t along[64];  // the samples as the path visits them, literal spans' colours
+  bool last = false;  // position 63 takes one more colour
+};
+
+uint8_t MeanOf(const uint8_t* values, unsigned count, uint8_t lowest) {
+  unsigned sum = 0;
+  for (unsigned i = 0; i < count; ++i) sum += values[i];
+  return uint8_t(std::max<unsigned>(lowest, (sum + count / 2) / count));
+}
+
+// Cuts the samples of one path into spans; returns the bits they take.
+double CutPath(int tolerance, uint8_t lowest, Cut* cut) {
+  const uint8_t* along = cut->along;
+  cut->count = 0;
+  double bits = 4;
+  unsigned i = 0;
+  while (64 - i > 1) {
+    unsigned n = 1;
+    while (i + n < 64 && n < kLongestRun && std::abs(along[i + n] - along[i]) <= tolerance) ++n;
+    Cut::Span* previous = cut->count ? &cut->spans[cut->count - 1] : nullptr;
+    if (n >= 2) {
+      cut->spans[cut->count++] = {uint8_t(i), uint8_t(n), true, MeanOf(along + i, n, lowest)};
+      bits += kRunLengthBits + kColourBits;
+      i += n;
+      continue;
+    }
+    if (previous != nullptr && !previous->single && previous->length < kLongestRun) {
+      ++previous->length;
+      bits += kColourBits;
+    } else {
+      cut->spans[cut->count++] = {uint8_t(i), 1, false, 0};
+      bits += kRunLengthBits + kColourBits;
+    }
+    ++i;
+  }
+  cut->last = i == 63;
+  if (cut->last) bits += kColourBits;
+  return bits;
+}
+
+// The samples a cut gives, in raster order.
+void Draw(const Cut& cut, const uint8_t* order, uint8_t lowest, uint8_t samples[64]) {
+  for (unsigned k = 0; k < cut.count; ++k) {
+    const Cut::Span& span = cut.spans[k];
+    for (unsigned i = span.start; i < unsigned(span.start + span.length); ++i) {
+      samples[order[i]] = span.single ? span.colour : std::max(cut.along[i], lowest);
+    }
+  }
+  if (cut.last) samples[order[63]] = std::max(cut.along[63], lowest);
+}
+
+RunContent ContentOf(const Cut& cut, unsigned path, uint8_t lowest) {
+  RunContent run;
+  run.path = path;
+  for (unsigned k = 0; k < cut.count; ++k) {
+    const Cut::Span& span = cut.spans[k];
+    RunSpan out{span.length, {}, span.single};
+    if (span.single) {
+      out.colours.push_back(span.colour);
+    } else {
+      for (unsigned i = span.start; i < unsigned(span.start + span.length); ++i) {
+        out.colours.push_back(std::max(cut.along[i], lowest));
+      }
+    }
+    run.spans.push_back(std::move(out));
+  }
+  run.last_colour = std::max(cut.along[63], lowest);
+  return run;
+}
+
+}  // namespace
+
+void TryRun(const uint8_t source[64], int tolerance, uint16_t paths, const TrialSettings& settings,
+            BlockTrial* best) {
+  const uint8_t lowest = settings.lowest_colour;
+  // Nothing cheaper than one run over the block and its path.
+  if (settings.lambda * (kTypeBits + 4 + 4 * (kRunLengthBits + kColourBits)) >= best->cost) return;
+  Cut cut, chosen;
+  unsigned chosen_path = 16;
+  double chosen_cost = best->cost;
+  uint8_t samples[64];
+  for (unsigned path = 0; path < 16; ++path) {
+    if (!((paths >> path) & 1)) continue;
+    const uint8_t* order = kRunScanPaths[path];
+    for (int i = 0; i < 64; ++i) cut.along[i] = source[order[i]];
+    const double rate = settings.lambda * (kTypeBits + CutPath(tolerance, lowest, &cut));
+    if (rate >= chosen_cost) continue;
+    Draw(cut, order, lowest, samples);
+    const double cost = SquaredError(source, samples) + rate;
+    if (cost >= chosen_cost) continue;
+    chosen_cost = cost;
+    chosen_path = path;
+    chosen = cut;
+  }
+  if (chosen_path == 16) return;
+  best->cost = chosen_cost;
+  best->content = ContentOf(chosen, chosen_path, lowest);
+  Draw(chosen, kRunScanPaths[chosen_path], lowest, best->samples);
+}
+
+}  // namespace vx
