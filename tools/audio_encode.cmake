@@ -7,8 +7,9 @@ add_library(vx_audio_encode STATIC
   ${CMAKE_CURRENT_LIST_DIR}/encode/audio_synth.cpp)
 target_link_libraries(vx_audio_encode PUBLIC vx_audio vx_video_encode)
 
-# The movie tool's audio track decoding and WAV output.
+# The movie tool's frame reading, audio track decoding and WAV output.
 add_library(vx_audio_track_wav STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/vxa/frame_reader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vxa/wav_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vxa/audio_track_decode.cpp)
 target_link_libraries(vx_audio_track_wav PUBLIC vx_audio vx_container)
