@@ -120,6 +120,15 @@ void TINFSCustomReader::ReadHeader(const ReaderOptions& options) {
           kHeaderMagic) {
     Fail(kNotInfsText);
   }
+  // A file that ends inside the header is an archive whose writing never finished.
+  try {
+    ReadHeaderFields(options);
+  } catch (const EReadError&) {
+    Fail(kIncompleteText);
+  }
+}
+
+void TINFSCustomReader::ReadHeaderFields(const ReaderOptions& options) {
   FormatGuid format;
   source_->ReadBuffer(format.data(), format.size());
   if (format != options.expected_format.value_or(FormatGuid{}) && options.format_query &&

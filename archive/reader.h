@@ -162,6 +162,8 @@ class TINFSCustomReader : public TStream {
   [[noreturn]] void Fail(const char* format) const;
   void Load(const ReaderOptions& options);
   void ReadHeader(const ReaderOptions& options);
+  // The fields after the signature and magic (format identifier to InfoOffset).
+  void ReadHeaderFields(const ReaderOptions& options);
   void ReadInfo();
   void ReadDirectory(const ReaderOptions& options);
   StreamPtr OpenDirectory();

@@ -212,7 +212,9 @@ bool DecodeCpuInstruction(std::span<const uint8_t> code, CpuInstruction& out) {
     if (!cursor.Skip(displacement)) return false;
     out.branch = branch;
     out.displacement_size = static_cast<uint8_t>(displacement);
-    out.target = static_cast<int32_t>(cursor.position()) + cursor.SignedBefore(displacement);
+    // The processor adds the displacement modulo 2^32, and so must we.
+    out.target = static_cast<int32_t>(static_cast<uint32_t>(cursor.position()) +
+                                      static_cast<uint32_t>(cursor.SignedBefore(displacement)));
   }
   out.length = static_cast<uint8_t>(cursor.position());
   return true;

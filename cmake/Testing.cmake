@@ -12,18 +12,29 @@ function(vx_add_test)
   endif()
 endfunction()
 
-# vx_add_fuzzer(NAME name SOURCES ... [LIBS ...] [SEEDS dir]): a libFuzzer target
-# (fuzz tree only), registered with CTest as a bounded run of VX_FUZZ_SECONDS.
+# vx_add_fuzzer(NAME name SOURCES ... [LIBS ...]): a libFuzzer target (fuzz tree only),
+# registered with CTest as a bounded run of VX_FUZZ_SECONDS. It starts from the committed
+# seeds in fuzz/corpus/NAME and, when fuzz/dictionaries/NAME.dict exists, uses that
+# dictionary; what a run adds goes to a corpus in the build tree.
 set(VX_FUZZ_SECONDS 60 CACHE STRING "How long CTest runs each fuzz target")
 function(vx_add_fuzzer)
-  cmake_parse_arguments(F "" "NAME;SEEDS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${F_NAME} ${F_SOURCES})
   target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
   target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
   set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${F_NAME}_corpus)
   file(MAKE_DIRECTORY ${corpus})
+  set(seeds ${CMAKE_SOURCE_DIR}/fuzz/corpus/${F_NAME})
+  if(NOT IS_DIRECTORY ${seeds})
+    message(FATAL_ERROR "fuzz target ${F_NAME} has no seed corpus in ${seeds}")
+  endif()
+  set(dictionary ${CMAKE_SOURCE_DIR}/fuzz/dictionaries/${F_NAME}.dict)
+  set(dictionary_option)
+  if(EXISTS ${dictionary})
+    set(dictionary_option -dict=${dictionary})
+  endif()
   add_test(NAME ${F_NAME} COMMAND ${F_NAME} -max_total_time=${VX_FUZZ_SECONDS} -rss_limit_mb=4096
-                                   -print_final_stats=1 ${corpus} ${F_SEEDS})
+                                   -print_final_stats=1 ${dictionary_option} ${corpus} ${seeds})
   set_tests_properties(${F_NAME} PROPERTIES TIMEOUT 900)
 endfunction()
 

@@ -14,6 +14,8 @@ if(VX_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 if(VX_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # Every sanitizer report ends the run, so that a fuzz run fails on undefined behaviour too.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+                      -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()

@@ -2,8 +2,7 @@
 # and settings files of any bytes.
 vx_add_fuzzer(NAME archive_reader_fuzzer
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/archive/archive_reader_fuzzer.cpp
-  LIBS vx_archive
-  SEEDS ${CMAKE_CURRENT_LIST_DIR}/archive/seeds)
+  LIBS vx_archive)
 vx_add_fuzzer(NAME movie_header_fuzzer
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/archive/movie_header_fuzzer.cpp
   LIBS vx_project)

@@ -2,5 +2,4 @@
 # are encoder output (shape byte, packet, "\xFF\xFF", packet).
 vx_add_fuzzer(NAME audio_packet_fuzzer
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/audio/audio_packet_fuzzer.cpp
-  LIBS vx_audio
-  SEEDS ${CMAKE_CURRENT_LIST_DIR}/audio/seeds)
+  LIBS vx_audio)

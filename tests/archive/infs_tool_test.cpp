@@ -95,7 +95,7 @@ TEST_F(InfsToolTest, PacksListsAndExtractsAProjectInFormat10) {
 TEST_F(InfsToolTest, FindsTheArchiveBehindALocatorRecord) {
   const std::string archive = Path("a.infs");
   ASSERT_EQ(Infs({"pack", "-o", archive, Project().string()}).code, 0);
-  std::string exe(5000, 'M');
+  std::string exe = "MZ" + std::string(4998, 'M');
   const std::string archive_bytes = ReadFile(archive);
   std::string covered = exe + archive_bytes;
   std::vector<uint8_t> record(32);
@@ -119,6 +119,32 @@ TEST_F(InfsToolTest, FindsTheArchiveBehindALocatorRecord) {
   const Outcome empty = Infs({"list", saver});
   EXPECT_EQ(empty.code, 1);
   EXPECT_EQ(empty.err, "This is an empty Flarebox Stub file.\n");
+}
+
+// Only an executable without a locator record is an empty stub; any other file that does not
+// start with an archive is no archive, and one cut inside its header is incomplete.
+TEST_F(InfsToolTest, NamesFilesThatAreNoArchive) {
+  const std::string archive = Path("a.infs");
+  ASSERT_EQ(Infs({"pack", "-o", archive, Project().string()}).code, 0);
+  const std::string head = ReadFile(archive).substr(0, 25);  // ends after the format identifier
+  const struct {
+    const char* leaf;
+    std::string bytes;
+    const char* message;
+  } cases[] = {
+      {"empty.bin", "", "This file is not a INFS file:"},
+      {"three.bin", "abc", "This file is not a INFS file:"},
+      {"text.txt", std::string(6000, 't'), "This file is not a INFS file:"},
+      {"short.dat", "MX", "This file is not a INFS file:"},
+      {"cut.infs", head, "This INFS file is incomplete:"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = Path(c.leaf);
+    WriteFile(path, c.bytes);
+    const Outcome listed = Infs({"list", path});
+    EXPECT_EQ(listed.code, 1) << c.leaf;
+    EXPECT_EQ(listed.err, std::string(c.message) + "\r\n\"" + path + "\"\n");
+  }
 }
 
 TEST_F(InfsToolTest, ExtractionStaysInsideTheDestination) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "archive/compression_formats.h"
@@ -35,8 +36,12 @@ class ReaderTest : public ::testing::Test {
 
   // The message a damaged archive raises while loading.
   std::string LoadError(const RawArchive& archive) {
+    return LoadError([&] { return archive.Build(); });
+  }
+  // The message raised while the bytes are made or loaded.
+  std::string LoadError(const std::function<std::vector<uint8_t>()>& make_bytes) {
     try {
-      Load(archive.Build());
+      Load(make_bytes());
     } catch (const std::exception& error) {
       return error.what();
     }
@@ -190,6 +195,31 @@ TEST_F(ReaderTest, DamagedArchivesRaiseTheirMessages) {
   };
   for (const Case& c : cases) EXPECT_EQ(LoadError(c.archive), c.message);
   EXPECT_EQ(LoadError(damaged([](RawArchive& a) { a.signature = ".infs"; })), "(loaded)");
+}
+
+// The header is 83 bytes: signature 5, magic 4, format identifier 16, then 58 bytes of fields.
+TEST_F(ReaderTest, AFileEndingInsideTheHeaderIsIncomplete) {
+  RawArchive archive;
+  archive.entries = {StoredEntry("a", "alpha")};
+  const std::vector<uint8_t> whole = archive.Build();
+  const std::string kName = "\r\n\"\"";
+  const struct {
+    std::size_t length;
+    std::string message;
+  } cases[] = {
+      {0, "This file is not a INFS file:" + kName},
+      {3, "This file is not a INFS file:" + kName},
+      {7, "This file is not a INFS file:" + kName},
+      {9, "This INFS file is incomplete:" + kName},
+      {17, "This INFS file is incomplete:" + kName},
+      {25, "This INFS file is incomplete:" + kName},  // right after the format identifier
+      {26, "This INFS file is incomplete:" + kName},
+      {82, "This INFS file is incomplete:" + kName},
+  };
+  for (const auto& c : cases) {
+    const auto cut = [&] { return std::vector<uint8_t>(whole.begin(), whole.begin() + c.length); };
+    EXPECT_EQ(LoadError(cut), c.message) << c.length;
+  }
 }
 
 TEST_F(ReaderTest, AskedFormatQueryDecidesOnAnUnexpectedIdentifier) {

@@ -204,6 +204,56 @@ TEST(ConvertPictureTest, Yv12BufferHoldsThreePlanes) {
   EXPECT_EQ(buffer[32], 128);
 }
 
+// Chroma that differs per column: Cb 10, 20, 30, ... and Cr 40, 50, 60, ... on every row.
+Y4mPicture ColumnChroma(uint32_t width, uint32_t height) {
+  Y4mPicture picture = Flat(width, height, 90);
+  const uint32_t chroma_width = (width + 1) / 2;
+  for (size_t i = 0; i < picture.cb.size(); ++i) {
+    picture.cb[i] = uint8_t(10 * (1 + i % chroma_width));
+    picture.cr[i] = uint8_t(10 * (4 + i % chroma_width));
+  }
+  return picture;
+}
+
+// The y4m holds true colours; --swap-chroma only says in which order the frame buffers hold
+// the chroma planes, so it never changes the output.
+TEST(ConvertPictureTest, SwappedChromaBuffersGiveTheSameOutput) {
+  const Y4mPicture picture = ColumnChroma(4, 2);
+  for (uint32_t format : {kRgb32, kRgb565, kYuy2, kYv12}) {
+    ConvertRequest request;
+    request.format = format;
+    std::vector<uint8_t> usual, swapped;
+    ASSERT_EQ(ConvertPicture(picture, nullptr, request, &usual), "");
+    request.swap_chroma = true;
+    ASSERT_EQ(ConvertPicture(picture, nullptr, request, &swapped), "");
+    EXPECT_EQ(swapped, usual) << format;
+    if (format == kYv12) {  // Y (4 x 2), then Cr (2 x 1), then Cb (2 x 1)
+      EXPECT_EQ(std::vector<uint8_t>(swapped.begin() + 8, swapped.end()),
+                (std::vector<uint8_t>{40, 50, 10, 20}));
+    }
+  }
+}
+
+// YV12 of an odd display width: the chroma planes' half pitch must hold the last column.
+TEST(ConvertPictureTest, Yv12PitchHoldsEveryChromaColumn) {
+  const Y4mPicture picture = ColumnChroma(5, 2);
+  ConvertRequest request;
+  request.format = kYv12;
+  std::vector<uint8_t> buffer;
+  ASSERT_EQ(ConvertPicture(picture, nullptr, request, &buffer), "");  // pitch 6 by default
+  EXPECT_EQ(buffer, (std::vector<uint8_t>{90, 90, 90, 90, 90, 0, 90, 90, 90, 90, 90, 0,  //
+                                          40, 50, 60, 10, 20, 30}));
+  for (ptrdiff_t odd : {5, 7, -7}) {
+    request.pitch = odd;
+    EXPECT_NE(ConvertPicture(picture, nullptr, request, &buffer), "") << odd;
+  }
+  request.pitch = -8;
+  ASSERT_EQ(ConvertPicture(picture, nullptr, request, &buffer), "");
+  ASSERT_EQ(buffer.size(), 8u * 2 + 2 * 4);
+  EXPECT_EQ(std::vector<uint8_t>(buffer.begin() + 16, buffer.end()),
+            (std::vector<uint8_t>{40, 50, 60, 0, 10, 20, 30, 0}));
+}
+
 TEST(VxaConvertTest, WritesTheBufferOfOneCopy) {
   const std::string in = ::testing::TempDir() + "vxa_convert_in.y4m";
   const std::string out = ::testing::TempDir() + "vxa_convert_out.raw";

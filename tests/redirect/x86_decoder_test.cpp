@@ -80,6 +80,10 @@ const std::vector<Encoding> kEncodings = {
     {"loop back", {0xE2, 0xFC}, 2, BranchKind::kLoop, -2, 1},
     {"jecxz", {0xE3, 0x00}, 2, BranchKind::kLoop, 2, 1},
     {"jmp rel16", {0x66, 0xE9, 0x10, 0x00}, 4, BranchKind::kJump, 0x14, 2},
+    // The processor adds the displacement modulo 2^32.
+    {"jmp wraps", {0xE9, 0xFF, 0xFF, 0xFF, 0x7F}, 5, BranchKind::kJump, -0x7FFFFFFC, 4},
+    {"call wraps", {0xE8, 0x00, 0x00, 0x00, 0x80}, 5, BranchKind::kCall, -0x7FFFFFFB, 4},
+    {"jz wraps", {0x0F, 0x84, 0xFB, 0xFF, 0xFF, 0x7F}, 6, BranchKind::kConditional, -0x7FFFFFFF, 4},
 };
 
 TEST(CpuInstructionDecoder, DecodesLengthsAndBranchesOfATableOfEncodings) {

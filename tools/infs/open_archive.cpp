@@ -14,11 +14,23 @@ namespace {
 constexpr const char* kSettingsEntry = "cfg\\settings.cfg";
 constexpr const char* kEmptyStubText = "This is an empty Flarebox Stub file.";
 
-bool StartsWithArchive(const std::string& path) {
+// Up to `count` bytes from the start of the file.
+std::string FileHead(const std::string& path, std::size_t count) {
   TFileStream file(path, TFileStream::Mode::kReadDenyWrite);
-  char head[5] = {};
-  return file.Read(head, sizeof head) == sizeof head &&
-         SameArchiveName(std::string_view(head, 5), ".INFS");
+  std::string head(count, '\0');
+  head.resize(file.Read(head.data(), count));
+  return head;
+}
+
+bool StartsWithArchive(const std::string& path) {
+  return SameArchiveName(FileHead(path, 5), ".INFS");
+}
+
+// Without a locator record an executable is an empty stub. Anything else is no archive at
+// all: the base 0 lets the reader itself report that, naming the file.
+int64_t BaseWithoutRecord(const std::string& path) {
+  if (FileHead(path, 2) == "MZ") throw EINFSException(kEmptyStubText);
+  return 0;
 }
 
 bool HasDatExtension(const std::string& path) {
@@ -38,18 +50,18 @@ std::string IntegrityText(stub::IntegrityResult result) {
   return result == stub::kIntegrityGood ? "good" : "bad";
 }
 
-// Finds the archive base through the locator record; raises the empty-stub message without one.
+// Finds the archive base through the locator record.
 int64_t LocateArchive(const std::string& path, std::optional<std::string>& integrity) {
   int64_t base = 0;
   if (!HasDatExtension(path)) {
     const stub::IntegrityResult result = stub::FindLocator(path, std::nullopt, base);
-    if (result == stub::kNoArchive) throw EINFSException(kEmptyStubText);
+    if (result == stub::kNoArchive) return BaseWithoutRecord(path);
     integrity = IntegrityText(result);
     return base;
   }
   if (const auto exe = ExecutableBeside(path)) {
     const stub::IntegrityResult result = stub::FindLocator(*exe, path, base);
-    if (result == stub::kNoArchive) throw EINFSException(kEmptyStubText);
+    if (result == stub::kNoArchive) return BaseWithoutRecord(path);
     integrity = IntegrityText(result);
     return base;
   }
@@ -57,7 +69,7 @@ int64_t LocateArchive(const std::string& path, std::optional<std::string>& integ
   uint8_t head[33];
   stub::LocatorRecord record;
   if (dat.Read(head, sizeof head) != sizeof head || !stub::ParseLocatorRecord(head, record)) {
-    throw EINFSException(kEmptyStubText);
+    return BaseWithoutRecord(path);
   }
   integrity = "unknown";
   return static_cast<int64_t>(kLocatorSize);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "player/runtime/frame_walker.h"
+#include "tools/vxa/frame_reader.h"
 #include "tools/vxa/wav_writer.h"
 
 namespace vx {
@@ -47,16 +48,12 @@ bool DecodeAudioTrack(const MovieContainer& movie, uint32_t track_index, PcmSink
     return false;
   }
   const MovieHeader& header = movie.header();
-  std::vector<uint8_t> frame(size_t{header.largest_frame} + kFramePadding);
+  std::vector<uint8_t> frame;
   for (uint32_t n = 1; n <= header.frame_count; ++n) {
     FrameLocation location;
     if (!movie.Locate(n, &location)) break;
-    if (location.length > header.largest_frame) {
-      *error = "frame " + std::to_string(n) + " is larger than the header's largest frame";
-      return false;
-    }
-    if (!movie.ReadFrame(location, frame.data())) {
-      *error = "cannot read frame " + std::to_string(n);
+    if (!ReadWholeFrame(movie, location, &frame)) {
+      *error = "frame " + std::to_string(n) + " cannot be read";
       return false;
     }
     AudioPacket packet;
@@ -76,12 +73,14 @@ bool WriteAudioTrackWav(const MovieContainer& movie, uint32_t track_index, const
     *error = "cannot create " + path;
     return false;
   }
-  if (!DecodeAudioTrack(movie, track_index, wav, error)) return false;
+  // What was decoded before a frame that cannot be read stays a complete file.
+  const bool decoded = DecodeAudioTrack(movie, track_index, wav, error);
   if (!wav.Finish()) {
     *error = "cannot write " + path;
     return false;
   }
-  return true;
+  if (!decoded) *error += "; " + path + " holds the sound before it";
+  return decoded;
 }
 
 }  // namespace vx

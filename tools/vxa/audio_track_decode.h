@@ -11,11 +11,13 @@
 namespace vx {
 
 // False, with a message, when the track does not exist, is not playable, or a frame
-// cannot be read.
+// cannot be read; `sink` then holds everything decoded before that frame.
 bool DecodeAudioTrack(const MovieContainer& movie, uint32_t track_index, PcmSink& sink,
                       std::string* error);
 
-// Decodes the track into a 16-bit PCM WAV file of the track's rate and channels.
+// Decodes the track into a 16-bit PCM WAV file of the track's rate and channels. When a
+// frame cannot be read the file still becomes a valid WAV of the sound before it, and the
+// result is false.
 bool WriteAudioTrackWav(const MovieContainer& movie, uint32_t track_index, const std::string& path,
                         std::string* error);
 

@@ -16,10 +16,11 @@ uint32_t RoundUp8(uint32_t v) {
 }
 
 // The picture in planes padded to multiples of 8, as the decoder keeps them. The first
-// chroma plane holds Cr, as in current movies.
+// chroma plane holds Cr, as in current movies, or Cb when `cb_first`, as in versions f and
+// g, whose copy is told so by its flag: either way the copy shows the picture's true colours.
 class PaddedPicture {
  public:
-  PaddedPicture(const Y4mPicture& picture, const Y4mPicture* alpha) {
+  PaddedPicture(const Y4mPicture& picture, const Y4mPicture* alpha, bool cb_first) {
     frames.picture_count = 1;
     frames.luma_width = RoundUp8(picture.width);
     frames.luma_height = RoundUp8(picture.height);
@@ -27,8 +28,8 @@ class PaddedPicture {
     frames.chroma_height = RoundUp8((picture.height + 1) / 2);
     const uint32_t chroma_width = (picture.width + 1) / 2, chroma_height = (picture.height + 1) / 2;
     Fill(kLumaPlane, picture.luma, picture.width, picture.height, false);
-    Fill(kFirstChromaPlane, picture.cr, chroma_width, chroma_height, true);
-    Fill(kSecondChromaPlane, picture.cb, chroma_width, chroma_height, true);
+    Fill(kFirstChromaPlane, cb_first ? picture.cb : picture.cr, chroma_width, chroma_height, true);
+    Fill(kSecondChromaPlane, cb_first ? picture.cr : picture.cb, chroma_width, chroma_height, true);
     if (alpha) Fill(kAlphaPlane, alpha->luma, picture.width, picture.height, false);
   }
 
@@ -70,21 +71,28 @@ std::string ConvertPicture(const Y4mPicture& picture, const Y4mPicture* alpha,
   if (std::string error = CheckRequest(picture, alpha, request); !error.empty()) return error;
   const DisplaySize display = ScaledDisplaySize(picture.width, picture.height, request.mode);
   const ptrdiff_t row_bytes = ptrdiff_t(display.width) * BytesPerPixel(request.format);
-  const ptrdiff_t pitch = request.pitch.value_or(row_bytes);
+  const bool planar = request.format == kYv12;
+  // Each YV12 chroma plane has half the pitch, which must hold a sample for every second
+  // column, the last odd one included.
+  const ptrdiff_t pitch =
+      request.pitch.value_or(planar ? (row_bytes + 1) & ~ptrdiff_t{1} : row_bytes);
   const int height = request.dest_height.value_or(int(display.height));
   if (std::abs(pitch) < row_bytes) {
     return "--pitch must hold a display row of " + std::to_string(row_bytes) + " bytes";
   }
+  if (planar && (std::abs(pitch) % 2 != 0 || std::abs(pitch) / 2 < (row_bytes + 1) / 2)) {
+    return "--pitch for YV12 must be even, its half holding a chroma row of " +
+           std::to_string((row_bytes + 1) / 2) + " samples";
+  }
   if (height < 1) return "--dest-height must be at least 1";
   const size_t luma_bytes = size_t(std::abs(pitch)) * size_t(height);
-  const size_t chroma_bytes =
-      request.format == kYv12 ? 2 * size_t(height / 2) * size_t(std::abs(pitch) / 2) : 0;
+  const size_t chroma_bytes = planar ? 2 * size_t(height / 2) * size_t(std::abs(pitch) / 2) : 0;
   if (luma_bytes / size_t(height) != size_t(std::abs(pitch)) || luma_bytes > kLargestBuffer) {
     return "the destination buffer would be larger than 1 GiB";
   }
   buffer->assign(luma_bytes + chroma_bytes, 0);
 
-  PaddedPicture padded(picture, alpha);
+  PaddedPicture padded(picture, alpha, request.swap_chroma);
   FrameCopySource source;
   source.frames = &padded.frames;
   source.frame_width = picture.width;

@@ -19,8 +19,8 @@ struct ConvertRequest {
   uint32_t mode = 0;        // display scaling mode 0-7
   bool grayscale = false;
   bool show_alpha = false;
-  bool swap_chroma = false;        // hand the chroma planes over as versions f and g do
-  std::optional<ptrdiff_t> pitch;  // default: the display width, tightly
+  bool swap_chroma = false;        // the frame buffers hold Cb first, as versions f and g do
+  std::optional<ptrdiff_t> pitch;  // default: the display row, tightly (YV12: rounded up to even)
   std::optional<int> dest_height;  // default: the display height
   std::optional<CopyArea> area;    // default: the whole display
 };

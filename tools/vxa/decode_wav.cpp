@@ -70,14 +70,16 @@ int DecodeWavOutputs(const MovieContainer& movie, const ParsedOptions& options) 
       return 1;
     }
   }
+  // A track that fails does not keep the others from being written.
+  int status = 0;
   for (const WavJob& job : jobs) {
     std::string error;
     if (!WriteAudioTrackWav(movie, job.track, job.path, &error)) {
       std::fprintf(stderr, "vxa decode: %s\n", error.c_str());
-      return 1;
+      status = 1;
     }
   }
-  return 0;
+  return status;
 }
 
 }  // namespace vx

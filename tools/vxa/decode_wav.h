@@ -14,7 +14,8 @@
 namespace vx {
 
 // The exit code: 0 when every file was written, 1 on a failure (reported on stderr),
-// 2 when the options are wrong.
+// 2 when the options are wrong. A movie cut short still gives every track's file, a valid
+// WAV of the sound before the first frame that cannot be read, and exit code 1.
 int DecodeWavOutputs(const MovieContainer& movie, const ParsedOptions& options);
 
 // OUT.wav with the track index before the extension: "a/music.wav", 2 -> "a/music.2.wav".

@@ -30,7 +30,10 @@ void PrintUsage(std::FILE* stream) {
   std::fprintf(stream, "MOVIE is a file, or FILE|OFFSET for a movie inside another file.\n");
   std::fprintf(stream,
                "--wav without --track writes every playable audio track, several of them to\n"
-               "OUT.INDEX.wav; INDEX counts the movie's tracks from 0 as `vxa info` lists them.\n");
+               "OUT.INDEX.wav; INDEX counts the movie's tracks from 0 as `vxa info` lists them.\n"
+               "--swap-chroma copies from frame buffers holding Cb first, as older movies do;\n"
+               "the output is the same. A YV12 (--format 15) pitch is even, by default the\n"
+               "display width rounded up.\n");
   std::fprintf(stream, "vxa encode options:\n%s", vx::kEncodeHelp);
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "player/runtime/frame_walker.h"
+#include "tools/vxa/frame_reader.h"
 
 namespace vx {
 
@@ -82,20 +83,7 @@ bool MovieSession::DecodeFrame(uint32_t n, uint32_t extra_flags, FrameStatistics
                                int* changed) {
   FrameLocation location;
   if (!movie_.Locate(n, &location)) return false;
-  // A damaged index may name a frame far past the end: look before allocating for it.
-  uint8_t last_byte;
-  if (location.length != 0 &&
-      !movie_.source().ReadAt(uint64_t(location.start) + location.length - 1, &last_byte, 1)) {
-    return false;
-  }
-  try {
-    if (frame_.size() < size_t(location.length) + kFramePadding) {
-      frame_.resize(size_t(location.length) + kFramePadding);
-    }
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  if (!movie_.ReadFrame(location, frame_.data())) return false;
+  if (!ReadWholeFrame(movie_, location, &frame_)) return false;
   FrameWalker walker(frame_.data(), location.length, movie_.header().audio_track_count);
   *changed = decoder_->DecodeFrame(pictures_, {}, walker.video(), walker.video_size(),
                                    DecodeFlags(extra_flags), movie_flags(), statistics);
