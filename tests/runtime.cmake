@@ -18,3 +18,11 @@ vx_add_test(NAME movie_source_test
 vx_add_test(NAME movie_playback_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/runtime/movie_playback_test.cpp
   LIBS vx_playback_test_support)
+
+vx_add_test(NAME vxa_play_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/runtime/vxa_play_test.cpp
+  LIBS vx_vxa vx_playback_test_support)
+
+vx_add_test(NAME sound_track_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/runtime/sound_track_test.cpp
+  LIBS vx_playback_test_support)

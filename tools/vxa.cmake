@@ -27,3 +27,9 @@ target_sources(vx_vxa PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/vxa/convert_png_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vxa/convert_png_frames.cpp)
 target_link_libraries(vx_vxa PUBLIC vx_frame_copy ZLIB::ZLIB)
+
+# vxa play: the player's runtime with a display in memory and the null or capture sound.
+target_sources(vx_vxa PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/vxa/play.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vxa/play_summary.cpp)
+target_link_libraries(vx_vxa PUBLIC vx_playback)

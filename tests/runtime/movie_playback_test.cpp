@@ -98,6 +98,17 @@ TEST_F(PlaybackTest, FastModeNeverWaitsAndNeverSkips) {
   EXPECT_EQ(movie_->skipped_blits, 0u);
 }
 
+TEST_F(PlaybackTest, DoubleRateDoublesTheOutputRate) {
+  SetRateOverride(50, 1);
+  OpenWithSound({}, kOpenForegroundOnly | kOpenRateOverride);
+  EXPECT_EQ(movie_->tracks[0].output_rate, 44100u);
+  EXPECT_EQ(movie_->rounded_rate, 50u);
+  EXPECT_EQ(movie_->frame_limit_ms, 40u);
+  Step();
+  time_.Advance(20);
+  EXPECT_FALSE(MovieWait(movie_));
+}
+
 TEST_F(PlaybackTest, WithSoundThreeLateFramesAreSkippedThenOneIsDrawn) {
   OpenWithSound({.frames = 20});
   Step();

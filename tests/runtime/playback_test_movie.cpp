@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "tools/encode/audio_encoder.h"
@@ -53,7 +54,8 @@ PlaybackMovie BuildPlaybackMovie(const PlaybackMovieOptions& options) {
       packets.push_back(encoder.NextPacket(movie.pcm.size() * (n + 1) / options.frames));
     }
     const uint32_t format = 22050 | kAudioPlayable | kAudioStereo | kAudio16Bit;
-    writer.AddTrack({encoder.largest_count(), format, 0});
+    // A decode buffer of half a second: the ring must hold more than a device chunk.
+    writer.AddTrack({std::max<uint32_t>(encoder.largest_count(), 22050 * 4 / 2), format, 0});
   }
   std::vector<uint8_t> pictures[3];
   for (uint32_t n = 0; n < options.frames; ++n) {

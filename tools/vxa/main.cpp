@@ -18,6 +18,7 @@ constexpr vx::Subcommand kSubcommands[] = {
      "IN.y4m --format N -o OUT.raw [--path mmx|plain] [--mode M] [--gray] [--alpha A.y4m] "
      "[--show-alpha] [--swap-chroma] [--pitch P] [--dest-height H] [--area x,y,w,h] [--frame K]",
      vx::RunConvert},
+    {"play", "MOVIE [--fast] [--loops N] [--wav-out FILE] [--workers 1|2] [--summary]", vx::RunPlay},
 };
 
 void PrintUsage(std::FILE* stream) {

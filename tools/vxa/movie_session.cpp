@@ -8,8 +8,6 @@
 
 namespace vx {
 
-namespace {
-
 // "PATH|OFFSET" names a movie at a byte offset inside PATH.
 void SplitMovieArgument(const std::string& argument, std::string* path, uint64_t* offset) {
   *path = argument;
@@ -23,8 +21,6 @@ void SplitMovieArgument(const std::string& argument, std::string* path, uint64_t
   *path = argument.substr(0, bar);
   *offset = value;
 }
-
-}  // namespace
 
 uint32_t AlignedPlaneSize(uint32_t size) {
   return (size + 7) & ~7u;
