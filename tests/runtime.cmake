@@ -6,8 +6,18 @@ add_library(vx_playback_test_support STATIC
 target_link_libraries(vx_playback_test_support PUBLIC vx_playback vx_video_encode vx_audio_encode
                       GTest::gtest)
 
-# The native tests use POSIX file descriptors for the caller's-handle cases.
+# Under Wine: both Windows drivers play a movie's sound into ALSA's capture, which must
+# match the track as decoded. The native tests below use POSIX file descriptors.
 if(WIN32)
+  add_executable(write_sound_movie ${CMAKE_CURRENT_LIST_DIR}/runtime/write_sound_movie.cpp)
+  target_link_libraries(write_sound_movie PRIVATE vx_playback_test_support)
+  foreach(device waveout dsound)
+    add_test(NAME sound_capture_${device}
+             COMMAND ${CMAKE_CURRENT_LIST_DIR}/runtime/sound_capture_test.sh ${CMAKE_SOURCE_DIR}/scripts/wine-run
+                     ${VX_WINE_PREFIX} $<TARGET_FILE:write_sound_movie> $<TARGET_FILE:vxa> ${device})
+  endforeach()
+  set_tests_properties(sound_capture_waveout sound_capture_dsound PROPERTIES
+                       FIXTURES_REQUIRED wine TIMEOUT 300 RESOURCE_LOCK wine_display)
   return()
 endif()
 

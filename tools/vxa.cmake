@@ -32,4 +32,9 @@ target_link_libraries(vx_vxa PUBLIC vx_frame_copy ZLIB::ZLIB)
 target_sources(vx_vxa PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/vxa/play.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vxa/play_summary.cpp)
+if(WIN32)
+  target_sources(vx_vxa PRIVATE ${CMAKE_CURRENT_LIST_DIR}/vxa/play_drivers_win.cpp)
+else()
+  target_sources(vx_vxa PRIVATE ${CMAKE_CURRENT_LIST_DIR}/vxa/play_drivers_posix.cpp)
+endif()
 target_link_libraries(vx_vxa PUBLIC vx_playback)

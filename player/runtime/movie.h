@@ -163,6 +163,9 @@ struct Movie {
   SoundTrack* tracks = nullptr;
   int32_t* played_track_of = nullptr;  // per file track: index in `tracks`, or -1
   uint32_t track_count = 0;
+  // What the sound thread's pump needs of the player's state.
+  std::atomic<uint32_t> pump_frame{0};
+  std::atomic<bool> pump_allowed{false};  // once a frame has been played
 
   // Timing.
   bool run_active = false;

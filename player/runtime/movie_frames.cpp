@@ -45,6 +45,7 @@ void ReadMovieFrame(Movie& movie, uint32_t n) {
   if (n == 0) n = 1;
   if (n == 1) NoteFrame1Read(movie);
   movie.current_frame = n;
+  movie.pump_frame.store(n);
   movie.needs_decode = true;
   const uint64_t start = movie.frame_index[n - 1] & ~1u;
   const uint64_t end = movie.frame_index[n] & ~1u;
@@ -76,6 +77,7 @@ void RecordFinishedFrame(Movie& movie) {
   for (int i = 0; i < kTotalCount; ++i) movie.rings[i + 1][movie.ring_position] = uint32_t(totals[i]);
   if (movie.frames_played > 0) TrackSlowestFrame(movie, now - movie.last_finish);
   ++movie.frames_played;
+  movie.pump_allowed.store(true);
   if (movie.frames_played == 1) {
     movie.playback_start = now;
     const uint64_t frame_ms = uint64_t(1000) * movie.movie_rate_denominator /

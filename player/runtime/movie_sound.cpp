@@ -104,10 +104,9 @@ void CloseSoundTracks(Movie& movie) {
 }
 
 void PumpSound(Movie& movie) {
-  if (movie.track_count == 0 || movie.frames_played == 0 || !movie.sound_lock.TryLock()) return;
-  for (uint32_t i = 0; i < movie.track_count; ++i) {
-    PumpSoundTrack(movie.tracks[i], movie.current_frame);
-  }
+  if (movie.track_count == 0 || !movie.pump_allowed.load() || !movie.sound_lock.TryLock()) return;
+  const uint32_t frame = movie.pump_frame.load();
+  for (uint32_t i = 0; i < movie.track_count; ++i) PumpSoundTrack(movie.tracks[i], frame);
   movie.sound_lock.Unlock();
 }
 

@@ -61,7 +61,7 @@ struct MovieSource {
   uint64_t base_offset = 0;
 
   std::atomic<bool> error{false};
-  bool suspended = false;
+  std::atomic<bool> suspended{false};
   std::atomic<bool> chunk_busy{false};
 
   uint64_t file_position = 0;     // next byte to read from the file (movie offset)

@@ -7,6 +7,7 @@ add_library(vx_playback STATIC
   ${CMAKE_CURRENT_LIST_DIR}/service_threads.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sound_track.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sound_memory_drivers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sound_levels.cpp
   ${CMAKE_CURRENT_LIST_DIR}/movie_settings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/movie_open.cpp
   ${CMAKE_CURRENT_LIST_DIR}/movie_frames.cpp
@@ -18,7 +19,9 @@ add_library(vx_playback STATIC
 if(WIN32)
   target_sources(vx_playback PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/platform_win32.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/time_source_win32.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/time_source_win32.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sound_waveout_win32.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sound_dsound_win32.cpp)
   target_link_libraries(vx_playback PUBLIC winmm)
 else()
   target_sources(vx_playback PRIVATE

@@ -53,13 +53,10 @@ bool OpenMemoryTrack(SoundTrack& track, uint32_t output_rate, uint32_t bits, uin
   if (channels == 0 || channels > 2 || output_rate == 0) return false;
   auto* device = new MemoryDevice;
   device->capture = capture;
-  track.eight_bit_output = !capture && bits == 8;
-  const uint32_t bytes_per_second = output_rate * channels * (track.eight_bit_output ? 1 : 2);
+  const bool eight_bit = !capture && bits == 8;
+  const uint32_t bytes_per_second = output_rate * channels * (eight_bit ? 1 : 2);
   device->chunk.assign((bytes_per_second / 16 + 31) & ~31u, 0);
-  track.driver = device;
-  track.ops = &kMemoryDriverOps;
-  track.chunk_bytes = uint32_t(device->chunk.size()) * (track.eight_bit_output ? 2 : 1);
-  track.latency_ms = 0;
+  AttachDriver(track, &kMemoryDriverOps, device, uint32_t(device->chunk.size()), eight_bit);
   return true;
 }
 

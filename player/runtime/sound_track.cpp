@@ -67,6 +67,15 @@ void SoundTrack::Empty(bool prime) {
   read_position.store(ring_size - preroll_bytes, std::memory_order_release);
 }
 
+void AttachDriver(SoundTrack& track, const SoundDriverOps* ops, void* driver, uint32_t device_chunk,
+                  bool eight_bit_output) {
+  track.ops = ops;
+  track.driver = driver;
+  track.eight_bit_output = eight_bit_output;
+  track.chunk_bytes = device_chunk * (eight_bit_output ? 2 : 1);
+  track.latency_ms = 0;
+}
+
 uint32_t SoundRingSize(uint32_t decode_buffer_size) {
   const uint64_t scaled = uint64_t(decode_buffer_size) * 5 / 4;
   return uint32_t(std::min<uint64_t>((scaled + 255) & ~uint64_t(255), 0x7FFFFF00u)) + kRingReserve;
@@ -89,6 +98,7 @@ uint64_t WholeMovieAudioBytes(const SoundMovieInfo& movie, uint32_t bytes_per_se
 void PumpSoundTrack(SoundTrack& track, uint32_t current_frame) {
   if (!track.ops) return;
   const bool tail = current_frame >= track.tail_frame;
+  track.in_tail = tail;
   while (track.ops->ready(track)) {
     uint32_t available = track.Used();
     if (available <= track.chunk_bytes && (!tail || available == 0)) return;

@@ -62,6 +62,7 @@ struct SoundTrack : PcmSink {
   uint32_t latency_ms = 0;
   uint32_t preroll_bytes = 0;
   uint32_t tail_frame = 0;  // from this frame on partial chunks are flushed
+  bool in_tail = false;     // the last pump was at or past the tail frame
   uint32_t speed_factor = 0x10000;
   std::atomic<bool> ran_dry{false};
   bool sound_timing = false;  // the device is on and the clock may follow it
@@ -81,6 +82,12 @@ struct SoundTrack : PcmSink {
   // Empties the ring; with `prime` it then holds the pre-roll amount of silence.
   void Empty(bool prime);
 };
+
+// What a driver's track opener sets: its operations and state, the device chunk (in
+// device bytes; 8-bit output takes one byte per 16-bit sample of the ring) and no
+// latency of its own.
+void AttachDriver(SoundTrack& track, const SoundDriverOps* ops, void* driver, uint32_t device_chunk,
+                  bool eight_bit_output);
 
 // Sizes and derived values set when a track opens.
 uint32_t SoundRingSize(uint32_t decode_buffer_size);

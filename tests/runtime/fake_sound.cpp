@@ -39,10 +39,7 @@ void Close(SoundTrack& track) { track.ops = nullptr; }
 constexpr SoundDriverOps kFakeOps = {Ready, Lock, Submit, Level, Level, Pause, DeviceOn, Close};
 
 bool Open(SoundTrack& track, uint32_t, uint32_t bits, uint32_t, uint32_t, const SoundMovieInfo&) {
-  track.ops = &kFakeOps;
-  track.chunk_bytes = FakeSound().chunk_bytes;
-  track.eight_bit_output = bits == 8;
-  if (track.eight_bit_output) track.chunk_bytes *= 2;
+  AttachDriver(track, &kFakeOps, nullptr, FakeSound().chunk_bytes, bits == 8);
   return true;
 }
 

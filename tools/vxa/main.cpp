@@ -18,7 +18,9 @@ constexpr vx::Subcommand kSubcommands[] = {
      "IN.y4m --format N -o OUT.raw [--path mmx|plain] [--mode M] [--gray] [--alpha A.y4m] "
      "[--show-alpha] [--swap-chroma] [--pitch P] [--dest-height H] [--area x,y,w,h] [--frame K]",
      vx::RunConvert},
-    {"play", "MOVIE [--fast] [--loops N] [--wav-out FILE] [--workers 1|2] [--summary]", vx::RunPlay},
+    {"play",
+     "MOVIE [--fast] [--loops N] [--wav-out FILE | --sound DEVICE] [--workers 1|2] [--summary]",
+     vx::RunPlay},
 };
 
 void PrintUsage(std::FILE* stream) {
@@ -30,6 +32,7 @@ void PrintUsage(std::FILE* stream) {
   std::fprintf(stream,
                "--wav without --track writes every playable audio track, several of them to\n"
                "OUT.INDEX.wav; INDEX counts the movie's tracks from 0 as `vxa info` lists them.\n");
+  std::fprintf(stream, "play --sound: null (the default), or on Windows waveout or dsound.\n");
 }
 
 int Usage() {

@@ -1,7 +1,7 @@
 // vxa play: plays a movie through the player's runtime (read-ahead, decode workers,
 // clock, sound tracks) with a display kept in memory: every shown frame is copied
-// through the pixel converters into a 32-bit buffer. Sound goes to the null device or,
-// with --wav-out, to a WAV file of what the device was given.
+// through the pixel converters into a 32-bit buffer. Sound goes to the null device, a
+// named device (--sound) or, with --wav-out, to a WAV file of what the device was given.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,6 +12,7 @@
 #include "player/runtime/time_source.h"
 #include "tools/vxa/movie_session.h"
 #include "tools/vxa/options.h"
+#include "tools/vxa/play_drivers.h"
 #include "tools/vxa/play_summary.h"
 #include "tools/vxa/subcommands.h"
 #include "tools/vxa/wav_writer.h"
@@ -26,6 +27,7 @@ struct PlayRequest {
   uint32_t loops = 1;
   int workers = 0;
   std::string wav_path;
+  SoundDriverInstaller sound = InstallNullSound;
 };
 
 // What the capture device was given, for the first track that reached it.
@@ -55,7 +57,7 @@ bool ParseCount(const std::string& text, uint32_t low, uint32_t high, uint32_t* 
 
 bool ParseRequest(const Arguments& arguments, PlayRequest* request) {
   const ParsedOptions options =
-      ParseOptions(arguments, {"--fast", "--summary"}, {"--loops", "--wav-out", "--workers"});
+      ParseOptions(arguments, {"--fast", "--summary"}, {"--loops", "--wav-out", "--workers", "--sound"});
   if (!OptionsUnderstood("play", options)) return false;
   request->movie = options.movie;
   request->fast = options.flags.count("--fast") != 0;
@@ -74,6 +76,13 @@ bool ParseRequest(const Arguments& arguments, PlayRequest* request) {
       return false;
     }
     request->workers = int(value);
+  }
+  if (auto it = options.values.find("--sound"); it != options.values.end()) {
+    request->sound = NamedSoundDriver(it->second);
+    if (!request->sound || !request->wav_path.empty()) {
+      std::fprintf(stderr, "vxa play: --sound takes %s, and not with --wav-out\n", kSoundDriverNames);
+      return false;
+    }
   }
   if (request->workers == 0) request->workers = ProcessorCount() > 1 ? 2 : 1;
   return true;
@@ -137,7 +146,9 @@ int RunPlay(const Arguments& arguments) {
   Capture capture;
   capture.path = request.wav_path;
   if (!request.wav_path.empty()) SetSoundCaptureSink(CaptureSound, &capture);
-  InstallSoundOutput(request.wav_path.empty() ? InstallNullSound : InstallCaptureSound);
+  if (!InstallSoundOutput(request.wav_path.empty() ? request.sound : InstallCaptureSound)) {
+    std::fprintf(stderr, "vxa play: no sound device; playing without sound\n");
+  }
   for (int i = 0; i < request.workers; ++i) StartDecodeWorker(i);
   FileHandle handle = kNoFile;
   Movie* movie = OpenRequested(request, &handle);
