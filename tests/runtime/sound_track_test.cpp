@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "player/runtime/sound_levels.h"
 #include "player/runtime/sound_track.h"
 #include "tests/runtime/fake_sound.h"
 
@@ -97,6 +98,31 @@ TEST(SoundSizesTest, RingPrerollAndWholeMovie) {
   EXPECT_EQ(PrerollBytes(22050, 2, 800, 1 << 20), 0u);
   EXPECT_EQ(WholeMovieAudioBytes({250, 25, 1}, 88200), 882000u);
   EXPECT_EQ(WholeMovieAudioBytes({250, 0, 0}, 88200), 0u);  // fast mode: no cap
+}
+
+}  // namespace
+}  // namespace vx
+
+namespace vx {
+namespace {
+
+TEST(SoundLevelsTest, DirectSoundDecibelsAndPan) {
+  EXPECT_EQ(DirectSoundVolume(0), -10000);
+  EXPECT_EQ(DirectSoundVolume(0x10000), 0);
+  EXPECT_EQ(DirectSoundVolume(0x8000), -1003);  // level 16383 of 32767: about -10 dB
+  EXPECT_EQ(DirectSoundVolume(1), -10000);       // below the floor
+  EXPECT_EQ(DirectSoundSpeakerVolume(0x8000), -602);
+  EXPECT_EQ(DirectSoundPan(0), -10000);
+  EXPECT_EQ(DirectSoundPan(0x8000), 0);
+  EXPECT_EQ(DirectSoundPan(0x10000), 10000);
+}
+
+TEST(SoundLevelsTest, WaveOutWordCarriesLeftLowAndRightHigh) {
+  EXPECT_EQ(WaveOutVolumeWord(0x10000, 0x7FFF), 0x7FFF7FFFu);
+  EXPECT_EQ(WaveOutVolumeWord(0x10000, 0x8000), 32766u | 0x7FFFu << 16);
+  EXPECT_EQ(WaveOutVolumeWord(0x10000, 0), 0x7FFFu);             // right silent
+  EXPECT_EQ(WaveOutVolumeWord(0x10000, 0x10000), 0x7FFFu << 16);  // left silent
+  EXPECT_EQ(WaveOutVolumeWord(0, 0x4000), 0u);
 }
 
 }  // namespace
