@@ -13,7 +13,9 @@ sleep 1
 [ -s "$work/capture.wav" ] || { echo "nothing was captured" >&2; exit 1; }
 source "$(dirname "$0")/capture_input.sh"
 capture_input "$work/capture.wav" "$work"
-stats=$(sox "${input[@]}" -n remix 1 stat 2>&1 || true)
+# Only the band around the tone is measured: under a slow (emulated) machine the
+# mixer can fall behind and leave short gaps, whose clicks would add zero crossings.
+stats=$(sox "${input[@]}" -n remix 1 sinc 800-1200 stat 2>&1 || true)
 echo "$stats"
 frequency=$(awk -F: '/Rough   frequency/ {gsub(/ /, "", $2); print $2}' <<<"$stats")
 rms=$(awk -F: '/RMS     amplitude/ {gsub(/ /, "", $2); print $2}' <<<"$stats")
