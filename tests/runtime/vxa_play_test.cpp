@@ -2,6 +2,7 @@
 // track decoded frame by frame, at full speed and with either number of workers.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "player/runtime/time_source.h"
 #include "tests/runtime/playback_test_movie.h"
 #include "tools/vxa/audio_track_decode.h"
 #include "tools/vxa/subcommands.h"
@@ -45,6 +47,30 @@ std::vector<uint8_t> DecodedTrack(const std::string& path) {
   return sink.data;
 }
 
+// A clock that moves only while the player waits for a frame: each Sleep(ms) sleeps
+// for real and moves the clock by ms, yields do not move it. Playback at the movie's
+// own speed then keeps its real pace, but a stall of a loaded machine can never make
+// a frame 725 ms late, which would rightly resync the sound (silence in the capture).
+class WaitPacedTime final : public TimeSource {
+ public:
+  WaitPacedTime() { InstallTimeSource(this); }
+  ~WaitPacedTime() { InstallTimeSource(nullptr); }
+
+  uint32_t TickCount() override { return uint32_t(ms_.load()); }
+  bool Counter(uint64_t* count, uint64_t* frequency) override {
+    *count = ms_.load();
+    *frequency = 1000;
+    return true;
+  }
+  void Sleep(uint32_t ms) override {
+    SystemTimeSource().Sleep(ms);
+    ms_.fetch_add(ms);
+  }
+
+ private:
+  std::atomic<uint64_t> ms_{0};
+};
+
 TEST(VxaPlayTest, CapturedSoundEqualsTheDecodedTrack) {
   const PlaybackMovie built = BuildPlaybackMovie({.width = 64, .height = 48, .frames = 30, .audio = true});
   const std::string movie = WriteTempFile("play_sound.vxa", built.bytes);
@@ -57,7 +83,10 @@ TEST(VxaPlayTest, CapturedSoundEqualsTheDecodedTrack) {
     ASSERT_EQ(captured.size(), decoded.size()) << workers << " workers";
     EXPECT_TRUE(captured == decoded) << workers << " workers";
   }
-  ASSERT_EQ(RunPlay({movie, "--wav-out", wav, "--summary"}), 0);  // at the movie's own speed
+  {
+    const WaitPacedTime clock;
+    ASSERT_EQ(RunPlay({movie, "--wav-out", wav, "--summary"}), 0);  // at the movie's own speed
+  }
   EXPECT_EQ(WavData(wav), decoded);
   std::remove(wav.c_str());
   std::remove(movie.c_str());
