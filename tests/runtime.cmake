@@ -16,8 +16,10 @@ if(WIN32)
              COMMAND ${CMAKE_CURRENT_LIST_DIR}/runtime/sound_capture_test.sh ${CMAKE_SOURCE_DIR}/scripts/wine-run
                      ${VX_WINE_PREFIX} $<TARGET_FILE:write_sound_movie> $<TARGET_FILE:vxa> ${device})
   endforeach()
+  # Alone, like the harness's tone tests: the sound mixer must not be starved by other
+  # tests inside the slow emulated machine.
   set_tests_properties(sound_capture_waveout sound_capture_dsound PROPERTIES
-                       FIXTURES_REQUIRED wine TIMEOUT 300 RESOURCE_LOCK wine_display)
+                       FIXTURES_REQUIRED wine TIMEOUT 300 RUN_SERIAL TRUE)
   return()
 endif()
 
