@@ -1,4 +1,4 @@
-// Writes the sound test movie (30 frames, 22,050 Hz stereo track 0) for the Windows
+// Writes the sound test movie (50 frames, 22,050 Hz stereo track 0) for the Windows
 // driver test: write_sound_movie OUT.vxa
 #include <cstdio>
 

@@ -22,7 +22,7 @@ void PrintPlaybackSummary(std::FILE* out, const PlaybackSummary& s) {
   std::fprintf(out, "sound resyncs       %u\n", s.sound_resyncs);
   static const char* const kTotals[kTotalCount] = {"video decoding", "audio decoding", "blitting",
                                                    "reading", "reading while idle",
-                                                   "reading in background"};
+                                                   "background reading"};
   for (int i = 0; i < kTotalCount; ++i) {
     std::fprintf(out, "%-20s%u ms\n", kTotals[i], s.totals_ms[i]);
   }
