@@ -34,3 +34,13 @@ target_sources(vx_vxa PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/vxa/encode_report.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vxa/encode.cpp)
 target_link_libraries(vx_vxa PUBLIC vx_video_encoder vx_movie_audio)
+# vxa play: the player's runtime with a display in memory and the null or capture sound.
+target_sources(vx_vxa PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/vxa/play.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vxa/play_summary.cpp)
+if(WIN32)
+  target_sources(vx_vxa PRIVATE ${CMAKE_CURRENT_LIST_DIR}/vxa/play_drivers_win.cpp)
+else()
+  target_sources(vx_vxa PRIVATE ${CMAKE_CURRENT_LIST_DIR}/vxa/play_drivers_posix.cpp)
+endif()
+target_link_libraries(vx_vxa PUBLIC vx_playback)

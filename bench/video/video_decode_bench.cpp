@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/video/bench_blocks.h"
 #include "player/codec/video_decoder.h"
 #include "tools/encode/plane_writer.h"
 #include "tools/encode/video_frame_writer.h"
@@ -16,31 +17,8 @@ namespace {
 constexpr uint32_t kWidth = 1024;
 constexpr uint32_t kHeight = 768;
 
-// Adds the next block to a plane `width` wide.
-using BlockChooser = std::function<void(PlaneWriter&, uint32_t width, std::mt19937&)>;
-
 std::vector<uint8_t> MakeFrame(const BlockChooser& choose) {
-  std::mt19937 random(1);
-  VideoFrameParts parts;
-  std::vector<uint8_t>* outputs[] = {&parts.luma, &parts.first_chroma, &parts.second_chroma};
-  for (int plane = 0; plane < 3; ++plane) {
-    const uint32_t width = plane == 0 ? kWidth : kWidth / 2;
-    const uint32_t height = plane == 0 ? kHeight : kHeight / 2;
-    PlaneWriter writer(width, height);
-    while (writer.y() < height) choose(writer, width, random);
-    *outputs[plane] = writer.Finish();
-  }
-  return AssembleVideoFrame(parts);
-}
-
-// Intra DC values are unsigned 11-bit; inter ones are differences around 0.
-DctContent SomeDct(std::mt19937& random, bool intra) {
-  DctContent dct;
-  dct.dc = int16_t(intra ? 512 + random() % 1024 : int(random() % 401) - 200);
-  dct.quantiser = random() % 8;
-  for (int i = 0; i < 6; ++i)
-    dct.coefficients[1 + random() % 20] = int16_t(int(random() % 61) - 30);
-  return dct;
+  return MakeBenchFrame(kWidth, kHeight, choose);
 }
 
 void AllIntra(PlaneWriter& writer, uint32_t, std::mt19937& random) {

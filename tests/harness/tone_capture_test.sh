@@ -11,14 +11,8 @@ trap 'rm -rf "$work"' EXIT
 # Let the ALSA file plugin finish its header once the device is closed.
 sleep 1
 [ -s "$work/capture.wav" ] || { echo "nothing was captured" >&2; exit 1; }
-# Wine's DirectSound mixer plays 32-bit float, which ALSA's file plugin labels as
-# 32-bit integer PCM: read such captures as raw floats behind the 44-byte header.
-input=("$work/capture.wav")
-if [ "$(soxi -b "$work/capture.wav")" = 32 ]; then
-  tail -c +45 "$work/capture.wav" >"$work/capture.raw"
-  input=(-t raw -e floating-point -b 32 -c "$(soxi -c "$work/capture.wav")"
-         -r "$(soxi -r "$work/capture.wav")" "$work/capture.raw")
-fi
+source "$(dirname "$0")/capture_input.sh"
+capture_input "$work/capture.wav" "$work"
 # Only the band around the tone is measured: under a slow (emulated) machine the
 # mixer can fall behind and leave short gaps, whose clicks would add zero crossings.
 stats=$(sox "${input[@]}" -n remix 1 sinc 800-1200 stat 2>&1 || true)

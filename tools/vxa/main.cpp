@@ -20,6 +20,9 @@ constexpr vx::Subcommand kSubcommands[] = {
      "[--show-alpha] [--swap-chroma] [--pitch P] [--dest-height H] [--area x,y,w,h] [--frame K]",
      vx::RunConvert},
     {"encode", vx::kEncodeUsage, vx::RunEncode},
+    {"play",
+     "MOVIE [--fast] [--loops N] [--wav-out FILE | --sound DEVICE] [--workers 1|2] [--summary]",
+     vx::RunPlay},
 };
 
 void PrintUsage(std::FILE* stream) {
@@ -35,6 +38,7 @@ void PrintUsage(std::FILE* stream) {
                "the output is the same. A YV12 (--format 15) pitch is even, by default the\n"
                "display width rounded up.\n");
   std::fprintf(stream, "vxa encode options:\n%s", vx::kEncodeHelp);
+  std::fprintf(stream, "play --sound: null (the default), or on Windows waveout or dsound.\n");
 }
 
 int Usage() {

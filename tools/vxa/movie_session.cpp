@@ -9,8 +9,6 @@
 
 namespace vx {
 
-namespace {
-
 // "PATH|OFFSET" names a movie at a byte offset inside PATH.
 void SplitMovieArgument(const std::string& argument, std::string* path, uint64_t* offset) {
   *path = argument;
@@ -24,8 +22,6 @@ void SplitMovieArgument(const std::string& argument, std::string* path, uint64_t
   *path = argument.substr(0, bar);
   *offset = value;
 }
-
-}  // namespace
 
 uint32_t AlignedPlaneSize(uint32_t size) {
   return (size + 7) & ~7u;

@@ -43,6 +43,9 @@ class MovieSession {
 // Opens MOVIE: a path, or PATH|OFFSET for a movie that starts OFFSET bytes into PATH.
 ContainerError OpenMovieArgument(const std::string& argument, MovieContainer* movie);
 
+// Splits MOVIE into the path and the offset after its last '|' (0 without one).
+void SplitMovieArgument(const std::string& argument, std::string* path, uint64_t* offset);
+
 // The plane sizes that a frame of width x height is stored in (multiples of 8).
 uint32_t AlignedPlaneSize(uint32_t size);
 

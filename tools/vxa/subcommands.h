@@ -20,5 +20,6 @@ int RunStats(const Arguments& arguments);
 int RunDecode(const Arguments& arguments);
 int RunConvert(const Arguments& arguments);
 int RunEncode(const Arguments& arguments);
+int RunPlay(const Arguments& arguments);
 
 }  // namespace vx
