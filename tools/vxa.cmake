@@ -27,3 +27,9 @@ target_sources(vx_vxa PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/vxa/convert_png_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vxa/convert_png_frames.cpp)
 target_link_libraries(vx_vxa PUBLIC vx_frame_copy ZLIB::ZLIB)
+
+# vxa options: the player's option parser on a command line, as JSON.
+target_sources(vx_vxa PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/vxa/json_text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vxa/player_options_command.cpp)
+target_link_libraries(vx_vxa PUBLIC vx_player_options)

@@ -18,6 +18,9 @@ constexpr vx::Subcommand kSubcommands[] = {
      "IN.y4m --format N -o OUT.raw [--path mmx|plain] [--mode M] [--gray] [--alpha A.y4m] "
      "[--show-alpha] [--swap-chroma] [--pitch P] [--dest-height H] [--area x,y,w,h] [--frame K]",
      vx::RunConvert},
+    {"options",
+     "[--module NAME] [--resource TEXT] [--winini TEXT] [--screen WxH] -- PROGRAM ARGS...",
+     vx::RunPlayerOptions},
 };
 
 void PrintUsage(std::FILE* stream) {

@@ -19,5 +19,6 @@ int RunInfo(const Arguments& arguments);
 int RunStats(const Arguments& arguments);
 int RunDecode(const Arguments& arguments);
 int RunConvert(const Arguments& arguments);
+int RunPlayerOptions(const Arguments& arguments);
 
 }  // namespace vx
