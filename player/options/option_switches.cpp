@@ -66,7 +66,10 @@ Match MatchSwitch(const OptionText& text, size_t i, Syntax syntax) {
     } else {
       const FractionDigits digits = ScanFraction(text, i);
       match.end = digits.end;
-      const FractionValue fraction = EvaluateFraction(digits);
+      FractionValue fraction = EvaluateFraction(digits);
+      if (syntax == Syntax::kFlagOrFraction && fraction.value.numerator < 0) {
+        fraction.invalid = "negative frame rate";
+      }
       match.value.form =
           fraction.invalid.empty() ? SwitchValue::Form::kFraction : SwitchValue::Form::kInvalid;
       match.value.fraction = fraction.value;
