@@ -45,7 +45,7 @@ MovieName ClassifyName(const std::string& name) {
   movie.name = name;
   movie.title = kPlainTitle;
   const size_t bar = name.find('|');
-  if (name[0] == ':') {
+  if (!name.empty() && name[0] == ':') {
     movie.form = MovieName::Form::kExe;
     movie.offset = OffsetAt(name, 1);
   } else if (bar != std::string::npos) {
