@@ -44,3 +44,8 @@ else()
   target_sources(vx_vxa PRIVATE ${CMAKE_CURRENT_LIST_DIR}/vxa/play_drivers_posix.cpp)
 endif()
 target_link_libraries(vx_vxa PUBLIC vx_playback)
+# vxa options: the player's option parser on a command line, as JSON.
+target_sources(vx_vxa PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/vxa/json_text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vxa/player_options_command.cpp)
+target_link_libraries(vx_vxa PUBLIC vx_player_options)

@@ -23,6 +23,9 @@ constexpr vx::Subcommand kSubcommands[] = {
     {"play",
      "MOVIE [--fast] [--loops N] [--wav-out FILE | --sound DEVICE] [--workers 1|2] [--summary]",
      vx::RunPlay},
+    {"options",
+     "[--module NAME] [--resource TEXT] [--winini TEXT] [--screen WxH] -- PROGRAM ARGS...",
+     vx::RunPlayerOptions},
 };
 
 void PrintUsage(std::FILE* stream) {

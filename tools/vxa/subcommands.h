@@ -21,5 +21,6 @@ int RunDecode(const Arguments& arguments);
 int RunConvert(const Arguments& arguments);
 int RunEncode(const Arguments& arguments);
 int RunPlay(const Arguments& arguments);
+int RunPlayerOptions(const Arguments& arguments);
 
 }  // namespace vx

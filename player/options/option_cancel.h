@@ -1,0 +1,13 @@
+// "/-X": a later switch cancels every earlier switch with letter X.
+#pragma once
+
+#include "player/options/option_text.h"
+
+namespace vx {
+
+// One left-to-right pass. "/-" before a blank, a control character or the end is dropped;
+// "/-X" removes its three characters and each earlier "/X" (letters without case), valid
+// or not, with the value characters that follow it.
+void ApplyCancellations(OptionText* text);
+
+}  // namespace vx
