@@ -12,3 +12,9 @@ vx_add_test(NAME stub_test
     ${CMAKE_CURRENT_LIST_DIR}/stub/stub_globals_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/stub/window_geometry_test.cpp
   LIBS vx_project vx_flarebox_tool vx_test_movie)
+
+vx_add_test(NAME flarebox_test
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/archive/fixtures.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/stub/flarebox_test.cpp
+  LIBS vx_flarebox_tool vx_test_movie)
