@@ -78,7 +78,16 @@ std::vector<uint8_t> ReadMovieFile(const wchar_t* path) {
   return bytes;
 }
 
-class Control;
+// For the start-up figure: how long after its creation the process handed over the movie.
+int64_t MillisecondsSinceProcessStart() {
+  FILETIME created, exited, kernel, user, now;
+  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+  GetSystemTimeAsFileTime(&now);
+  const auto ticks = [](const FILETIME& time) {
+    return static_cast<int64_t>(uint64_t{time.dwHighDateTime} << 32 | time.dwLowDateTime);
+  };
+  return (ticks(now) - ticks(created)) / 10000;
+}
 
 class ConnectionPoint final : public IConnectionPoint {
  public:
@@ -336,6 +345,7 @@ class Control final : public IOleObject,
 
   void LoadMovie(const wchar_t* path) {
     Log("Movie=" + Narrow(path));
+    Log("MovieSetAfterMs=" + std::to_string(MillisecondsSinceProcessStart()));
     const std::vector<uint8_t> bytes = ReadMovieFile(path);
     CopyMovie(bytes);
     const auto movie = stub::testing::ParseStandInMovie(bytes);
