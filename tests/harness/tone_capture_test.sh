@@ -19,7 +19,9 @@ if [ "$(soxi -b "$work/capture.wav")" = 32 ]; then
   input=(-t raw -e floating-point -b 32 -c "$(soxi -c "$work/capture.wav")"
          -r "$(soxi -r "$work/capture.wav")" "$work/capture.raw")
 fi
-stats=$(sox "${input[@]}" -n remix 1 stat 2>&1 || true)
+# Only the band around the tone is measured: under a slow (emulated) machine the
+# mixer can fall behind and leave short gaps, whose clicks would add zero crossings.
+stats=$(sox "${input[@]}" -n remix 1 sinc 800-1200 stat 2>&1 || true)
 echo "$stats"
 frequency=$(awk -F: '/Rough   frequency/ {gsub(/ /, "", $2); print $2}' <<<"$stats")
 rms=$(awk -F: '/RMS     amplitude/ {gsub(/ /, "", $2); print $2}' <<<"$stats")

@@ -11,7 +11,13 @@ trap 'kill $runner 2>/dev/null || true; rm -rf "$work"' EXIT
 runner=$!
 for _ in $(seq 600); do
   grep -q painted "$work/out" && break
-  kill -0 $runner 2>/dev/null || { cat "$work/err" >&2; echo "program ended before painting" >&2; exit 1; }
+  if ! kill -0 $runner 2>/dev/null; then
+    status=0
+    wait $runner || status=$?
+    cat "$work/out" "$work/err" >&2
+    echo "program ended before painting (exit $status)" >&2
+    exit 1
+  fi
   sleep 0.1
 done
 grep -q painted "$work/out" || { echo "window never painted" >&2; exit 1; }

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The emulated machine that runs Wine on hosts refusing 32-bit code passes the
+# command's output and status through unchanged, and never reports a failure of the
+# machine itself as the command's result.
+#   guest_run_test.sh GUEST_RUN
+set -uo pipefail
+guest_run=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+check() {  # check WHAT EXPECTED ACTUAL
+  if [ "$2" = "$3" ]; then echo "ok: $1"; else echo "FAILED: $1: expected '$2', got '$3'" >&2; failures=$((failures + 1)); fi
+}
+
+# One boot: status, both streams, directory, user, a file written back under /tmp,
+# a 32-bit program and a FIFO in the guest's own /tmp.
+cd "$work"
+"$guest_run" -- bash -c 'echo "out $PWD $(id -u)"; echo err >&2; echo written >"$1/file";
+  mkfifo /tmp/fifo && echo fifo-ok; /lib/ld-linux.so.2 --version >/dev/null && echo i386-ok; exit 7' \
+  _ "$work" >"$work/out" 2>"$work/err"
+check "exit status" 7 $?
+check "standard output" "out $work $(id -u)
+fifo-ok
+i386-ok" "$(cat "$work/out")"
+check "standard error" err "$(cat "$work/err")"
+check "file written under /tmp" written "$(cat "$work/file" 2>/dev/null)"
+
+"$guest_run" --timeout 20 -- sleep 600 2>"$work/err"
+check "a hanging guest fails" 124 $?
+grep -q 'did not finish within 20 s' "$work/err" || { echo "FAILED: no time-out message" >&2; failures=$((failures + 1)); }
+
+"$guest_run" -- bash -c 'echo c >/proc/sysrq-trigger; sleep 60' 2>"$work/err"
+check "a kernel panic fails" 125 $?
+grep -q 'guest kernel panicked' "$work/err" || { echo "FAILED: no panic message" >&2; failures=$((failures + 1)); }
+
+[ "$failures" -eq 0 ]
