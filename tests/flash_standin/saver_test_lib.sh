@@ -58,7 +58,10 @@ wait_for() {
     saver_ended && break
     sleep 0.1
   done
-  grep -qF -- "$1" "$log" 2>/dev/null || fail "the control never logged '$1'"
+  grep -qF -- "$1" "$log" 2>/dev/null && return 0
+  echo "control log:" >&2; cat "$log" >&2 2>/dev/null || echo "  (none)" >&2
+  saver_ended && echo "the screensaver ended with status $(cat "$work/status")" >&2
+  fail "the control never logged '$1'"
 }
 
 # wait_end SECONDS: true when the screensaver ended within that time.
