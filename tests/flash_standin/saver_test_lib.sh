@@ -12,10 +12,24 @@ saver_setup() {
   runner=""
   trap 'saver_cleanup' EXIT
   display=$("$wine_run" --prefix "$prefix" --display)
+  hold_desktop
+}
+
+# Wine closes the desktop, and its explorer process ends, soon after the last windowed program
+# ends; in the slow emulated machine a fresh explorer often misses Wine's start-up deadline and
+# the next program gets no window at all. A program kept open holds the desktop for the test.
+hold_desktop() {
+  ( wine_in notepad >/dev/null 2>&1 & )
+  for _ in $(seq 120); do
+    [ -n "$(x search --name 'Notepad' 2>/dev/null)" ] && return 0
+    sleep 1
+  done
+  echo "note: the desktop holder has shown no window yet" >&2
 }
 
 saver_cleanup() {
   [ -z "$runner" ] || kill "$runner" 2>/dev/null || true
+  wine_in taskkill /f /im notepad.exe >/dev/null 2>&1 || true
   rm -rf "$work"
 }
 
