@@ -7,6 +7,7 @@ add_library(vx_infs_tool STATIC
   ${CMAKE_CURRENT_LIST_DIR}/infs/json_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/infs/list_command.cpp
   ${CMAKE_CURRENT_LIST_DIR}/infs/open_archive.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/infs/pack.cpp
   ${CMAKE_CURRENT_LIST_DIR}/infs/pack_command.cpp
   ${CMAKE_CURRENT_LIST_DIR}/infs/run.cpp
   ${CMAKE_CURRENT_LIST_DIR}/infs/safe_path.cpp

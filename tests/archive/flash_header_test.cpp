@@ -8,30 +8,15 @@
 #include "archive/errors.h"
 #include "archive/memory_stream.h"
 #include "tests/archive/fixtures.h"
+#include "tests/stub/msb_bit_writer.h"
 
 namespace stub {
 namespace {
 
-// Movie heads written bit by bit, most significant bit first.
-class BitWriter {
- public:
-  void Put(int64_t value, int bits) {
-    for (int i = bits - 1; i >= 0; --i) {
-      if (used_ % 8 == 0) bytes_.push_back(0);
-      if ((value >> i) & 1) bytes_.back() |= static_cast<uint8_t>(0x80 >> (used_ % 8));
-      ++used_;
-    }
-  }
-  void Align() { used_ = bytes_.size() * 8; }
-  std::vector<uint8_t>& bytes() { return bytes_; }
-
- private:
-  std::vector<uint8_t> bytes_;
-  std::size_t used_ = 0;
-};
+using testing::MsbBitWriter;
 
 std::vector<uint8_t> MovieBody(int nbits, const int (&rect)[4], uint8_t rate, uint16_t frames) {
-  BitWriter body;
+  MsbBitWriter body;
   body.Put(nbits, 5);
   for (int v : rect) body.Put(v, nbits);
   body.Align();

@@ -1,5 +1,3 @@
-#include <algorithm>
-#include <filesystem>
 #include <vector>
 
 #include "Common/code_page.h"
@@ -11,50 +9,10 @@
 #include "archive/writer.h"
 #include "tools/infs/command_list.h"
 #include "tools/infs/open_archive.h"
+#include "tools/infs/pack.h"
 
 namespace infs::tool {
 namespace {
-
-namespace fs = std::filesystem;
-
-constexpr const char* kSettingsEntry = "cfg\\settings.cfg";
-
-struct PackInput {
-  std::string name;  // archive name, 8-bit, backslash-separated
-  std::string path;  // file on disk
-};
-
-std::string ArchiveName(const fs::path& relative) {
-  std::string name;
-  for (const fs::path& part : relative) {
-    if (!name.empty()) name += '\\';
-    name += common::NativeToAnsi(part.string());
-  }
-  return name;
-}
-
-// Files of the inputs: a file under its own name, a folder's files (recursively, in name order)
-// under their paths relative to it.
-std::vector<PackInput> CollectInputs(const std::vector<std::string>& inputs) {
-  std::vector<PackInput> files;
-  for (const std::string& input : inputs) {
-    const fs::path root(input);
-    if (!fs::is_directory(root)) {
-      if (!fs::is_regular_file(root)) throw EFOpenError("Cannot open file " + input);
-      files.push_back({ArchiveName(root.filename()), root.string()});
-      continue;
-    }
-    std::vector<fs::path> found;
-    for (const auto& item : fs::recursive_directory_iterator(root)) {
-      if (item.is_regular_file()) found.push_back(item.path());
-    }
-    std::sort(found.begin(), found.end());
-    for (const fs::path& path : found) {
-      files.push_back({ArchiveName(fs::relative(path, root)), path.string()});
-    }
-  }
-  return files;
-}
 
 stub::TProjectSettings SettingsAmong(const std::vector<PackInput>& files) {
   stub::TProjectSettings settings;
@@ -73,19 +31,6 @@ uint8_t ParseFormat(const std::string& text) {
   if (text == "1") return kZLibFormat;
   if (text == "10") return kProjectFormat;
   throw UsageError("--format must be 0, 1 or 10");
-}
-
-int64_t WriteArchive(const std::string& output, const std::vector<PackInput>& files,
-                     WriterOptions options, uint8_t format) {
-  TFileStream out(output, TFileStream::Mode::kCreate);
-  TINFSWriter writer(out, std::move(options));
-  for (const PackInput& file : files) {
-    TFileStream data(file.path, TFileStream::Mode::kReadDenyWrite);
-    // The screensaver reads its settings before it knows the project key.
-    const bool settings = SameArchiveName(file.name, kSettingsEntry);
-    writer.AddEntry(file.name, data, settings && format == kProjectFormat ? kZLibFormat : format);
-  }
-  return writer.Finish();
 }
 
 }  // namespace
@@ -109,7 +54,13 @@ int PackCommand(const Arguments& arguments, std::ostream& out) {
   options.project_title = title ? common::NativeToAnsi(*title) : settings.Get("Common", "ProjName");
   options.created_at = CurrentArchiveTime();
   try {
-    const int64_t size = WriteArchive(*output, files, std::move(options), format);
+    TFileStream out_file(*output, TFileStream::Mode::kCreate);
+    // The screensaver reads its settings before it knows the project key.
+    const auto format_of = [format](const std::string& name) {
+      return SameArchiveName(name, kSettingsEntry) && format == kProjectFormat ? kZLibFormat
+                                                                               : format;
+    };
+    const int64_t size = WriteArchive(out_file, files, std::move(options), format_of);
     out << *output << ": " << files.size() << " entries, " << size << " bytes\n";
   } catch (...) {
     DeleteFileAt(*output);

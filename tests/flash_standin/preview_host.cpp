@@ -1,0 +1,62 @@
+// Plays the preview pane of the display settings for the Windows tests: makes a window, starts
+//   SCREENSAVER /p HANDLE
+// checks that the preview window covers it from (0,0) with its outer size, then destroys the
+// window and expects the screensaver to end by itself. Exits 0 when all of that held.
+//   preview_host SCREENSAVER.scr
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 2;
+  WNDCLASSA window_class = {};
+  window_class.lpfnWndProc = DefWindowProcA;
+  window_class.hInstance = GetModuleHandleA(nullptr);
+  window_class.lpszClassName = "PreviewPane";
+  RegisterClassA(&window_class);
+  HWND pane = CreateWindowExA(0, "PreviewPane", "pane", WS_POPUP | WS_VISIBLE, 100, 100, 152, 112,
+                              nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  std::string command =
+      std::string("\"") + argv[1] + "\" /p " + std::to_string(reinterpret_cast<intptr_t>(pane));
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    std::fprintf(stderr, "cannot start %s\n", argv[1]);
+    return 1;
+  }
+  HWND preview = nullptr;
+  for (int tick = 0; tick < 600 && preview == nullptr; ++tick) {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    preview = FindWindowExA(pane, nullptr, "TScrnSvrPreviewWindow", nullptr);
+    Sleep(100);
+  }
+  int failures = 0;
+  if (preview == nullptr) {
+    std::fprintf(stderr, "no preview window inside the pane\n");
+    ++failures;
+  } else {
+    RECT rect;
+    GetWindowRect(preview, &rect);
+    POINT origin = {rect.left, rect.top};
+    ScreenToClient(pane, &origin);
+    std::printf("preview at %ld,%ld size %ldx%ld\n", origin.x, origin.y, rect.right - rect.left,
+                rect.bottom - rect.top);
+    if (origin.x != 0 || origin.y != 0 || rect.right - rect.left != 152 ||
+        rect.bottom - rect.top != 112) {
+      ++failures;
+    }
+  }
+  DestroyWindow(pane);
+  if (WaitForSingleObject(process.hProcess, 20000) != WAIT_OBJECT_0) {
+    std::fprintf(stderr, "the screensaver did not end with its pane\n");
+    TerminateProcess(process.hProcess, 1);
+    ++failures;
+  }
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  return failures == 0 ? 0 : 1;
+}

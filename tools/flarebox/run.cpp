@@ -1,0 +1,83 @@
+#include <filesystem>
+
+#include "Common/code_page.h"
+#include "Stub/project_loader.h"
+#include "tools/flarebox/build_command.h"
+#include "tools/flarebox/commands.h"
+#include "tools/flarebox/project_folder.h"
+#include "tools/infs/arguments.h"
+
+namespace flarebox {
+namespace {
+
+using infs::tool::Arguments;
+using infs::tool::UsageError;
+
+constexpr const char* kUsage =
+    "usage: flarebox new DIR --name NAME --movie FILE\n"
+    "       flarebox build DIR -o NAME.scr [--stub PATH] [--dat]\n"
+    "new   makes a project folder DIR: cfg/settings.cfg with a fresh project identifier and the\n"
+    "      reference settings, and the movie copied to data/ as the start movie.\n"
+    "build checks the project in DIR and writes the screensaver NAME.scr: the stub (by default\n"
+    "      saverstub.exe beside this tool) with the project's archive appended, or with --dat\n"
+    "      the stub alone and the archive in NAME.dat beside it.\n";
+
+constexpr const char* kStubName = "saverstub.exe";
+
+int NewCommand(const Arguments& arguments, std::ostream& out) {
+  const auto name = arguments.Option("--name");
+  const auto movie = arguments.Option("--movie");
+  if (arguments.positional.size() != 1 || !name || !movie) {
+    throw UsageError("new needs DIR, --name NAME and --movie FILE");
+  }
+  const std::string folder = arguments.positional[0];
+  const std::string project_id = CreateProjectFolder(folder, *name, *movie);
+  out << folder << ": new project " << project_id << "\n";
+  return 0;
+}
+
+int BuildCommand(const Arguments& arguments, const std::string& program_folder, std::ostream& out) {
+  const auto output = arguments.Option("-o");
+  if (arguments.positional.size() != 1 || !output) throw UsageError("build needs DIR and -o OUT");
+  ScreensaverLayout layout;
+  layout.stub_path = arguments.Option("--stub").value_or(
+      (std::filesystem::path(program_folder) / kStubName).string());
+  layout.scr_path = *output;
+  layout.beside_in_dat = arguments.Has("--dat");
+  out << "building " << layout.scr_path << " from " << arguments.positional[0] << "\n";
+  const BuiltScreensaver built = BuildScreensaver(arguments.positional[0], layout, out);
+  out << built.archive_path << ": archive of " << built.archive_size << " bytes, checksum "
+      << std::hex << built.record.checksum << std::dec << " over " << built.record.covered_length
+      << " bytes\n";
+  return 0;
+}
+
+}  // namespace
+
+int Run(const std::vector<std::string>& args, const std::string& program_folder, std::ostream& out,
+        std::ostream& err) {
+  try {
+    if (args.empty()) throw UsageError("no command");
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+      out << kUsage;
+      return 0;
+    }
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (args[0] == "new") {
+      return NewCommand(infs::tool::ParseArguments(rest, {"--name", "--movie"}, {}), out);
+    }
+    if (args[0] == "build") {
+      return BuildCommand(infs::tool::ParseArguments(rest, {"-o", "--stub"}, {"--dat"}),
+                          program_folder, out);
+    }
+    throw UsageError("unknown command " + args[0]);
+  } catch (const UsageError& error) {
+    err << "flarebox: " << error.what() << '\n' << kUsage;
+    return 2;
+  } catch (const std::exception& error) {
+    err << "flarebox: " << common::AnsiToNative(error.what()) << '\n';
+    return 1;
+  }
+}
+
+}  // namespace flarebox
