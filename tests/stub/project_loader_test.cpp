@@ -73,13 +73,18 @@ class ProjectLoaderTest : public ::testing::Test {
 
   // Flips one byte of the file at `offset` from its end.
   void Spoil(const std::string& path, int64_t offset_from_end) {
-    infs::TFileStream file(path, infs::TFileStream::Mode::kReadDenyWrite);
-    const int64_t size = file.Size();
-    std::vector<char> bytes(static_cast<std::size_t>(size));
-    file.ReadBuffer(bytes.data(), bytes.size());
-    bytes[static_cast<std::size_t>(size - offset_from_end)] ^= 0x55;
-    infs::TFileStream out(path + ".tmp", infs::TFileStream::Mode::kCreate);
-    out.WriteBuffer(bytes.data(), bytes.size());
+    std::vector<char> bytes;
+    {
+      infs::TFileStream file(path, infs::TFileStream::Mode::kReadDenyWrite);
+      bytes.resize(static_cast<std::size_t>(file.Size()));
+      file.ReadBuffer(bytes.data(), bytes.size());
+    }
+    bytes[bytes.size() - static_cast<std::size_t>(offset_from_end)] ^= 0x55;
+    {
+      infs::TFileStream out(path + ".tmp", infs::TFileStream::Mode::kCreate);
+      out.WriteBuffer(bytes.data(), bytes.size());
+    }
+    // Both files closed first: Windows refuses to replace a file that is open.
     fs::rename(path + ".tmp", path);
   }
 
