@@ -1,10 +1,14 @@
 // Start-up of a 20 MiB screensaver up to the moment the movie can be handed to the control:
 // locator search, integrity checksum, settings, key registration and the movie header, over a
 // stub of 1 MiB followed by a 19 MiB movie stored with the project key (native, plain reader
-// instead of the Windows storage handler).
+// instead of the Windows storage handler). The counters give the bytes read by the process as
+// multiples of the file's size: the locator search, checksum and settings together must stay
+// within two passes (the checksum's one and at most one more).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "Stub/project_loader.h"
@@ -22,6 +26,17 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kProjectId = "{6F1C2A90-3B4D-4E5F-8A7B-9C0D1E2F3A4B}";
+
+// Bytes this process has read so far, by any file call (the kernel's own count).
+int64_t BytesReadByProcess() {
+  std::ifstream io("/proc/self/io");
+  std::string name;
+  int64_t value = 0;
+  while (io >> name >> value) {
+    if (name == "rchar:") return value;
+  }
+  return 0;
+}
 
 class SaverFile {
  public:
@@ -62,16 +77,26 @@ class SaverFile {
 
 void BM_LoadTwentyMiBScreensaver(benchmark::State& state) {
   static SaverFile file;
+  const auto size = static_cast<int64_t>(fs::file_size(file.path()));
+  int64_t load_bytes = 0;
+  int64_t header_bytes = 0;
   for (auto _ : state) {
+    const int64_t start = BytesReadByProcess();
     TProjectSettings settings;
     StoragePtr storage = LoadProject(file.path(), settings, MakeReaderStorage, [](auto&) {});
+    const int64_t loaded = BytesReadByProcess();
     TStubGlobals globals;
     globals.Mode = smRun;
     ApplyProjectSettings(
         settings, [&](const std::string& name) { return storage->OpenIfPresent(name); }, globals);
     benchmark::DoNotOptimize(globals.FlashHeader.Xmax);
+    load_bytes += loaded - start;
+    header_bytes += BytesReadByProcess() - loaded;
   }
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(file.path())));
+  const double files_read = static_cast<double>(size) * static_cast<double>(state.iterations());
+  state.counters["load_passes"] = static_cast<double>(load_bytes) / files_read;
+  state.counters["header_passes"] = static_cast<double>(header_bytes) / files_read;
+  state.SetBytesProcessed(state.iterations() * size);
 }
 BENCHMARK(BM_LoadTwentyMiBScreensaver)->Unit(benchmark::kMillisecond);
 
