@@ -1,7 +1,9 @@
 // Reads and answers the screensaver's message boxes for the Windows tests.
 //   box_helper CAPTION BUTTON [SECONDS]
 // waits for a message box with that caption, prints its text, presses the button (ok, yes or
-// no) and exits 0; exits 1 when no such box came.
+// no) and exits 0; exits 1 when no such box came. With BUTTON "size" it waits for a top-level
+// window of any kind with that caption and prints its outer size as WIDTHxHEIGHT (the X window
+// that xdotool sees holds only the client area when no window manager draws the frame).
 #include <windows.h>
 
 #include <cstdio>
@@ -28,28 +30,49 @@ int ButtonId(const char* name) {
   return IDOK;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: box_helper CAPTION ok|yes|no [SECONDS]\n");
-    return 2;
-  }
-  const int seconds = argc > 3 ? std::atoi(argv[3]) : 60;
+// Waits for a top-level window with the caption and prints its outer size.
+int PrintWindowSize(const char* caption, int seconds) {
   for (int tick = 0; tick < seconds * 10; ++tick) {
-    HWND box = FindWindowA("#32770", argv[1]);
+    if (HWND window = FindWindowA(nullptr, caption)) {
+      RECT rect;
+      GetWindowRect(window, &rect);
+      std::printf("%ldx%ld\n", rect.right - rect.left, rect.bottom - rect.top);
+      return 0;
+    }
+    Sleep(100);
+  }
+  std::fprintf(stderr, "no window captioned %s\n", caption);
+  return 1;
+}
+
+// Waits for a message box with the caption, prints its text and presses the button.
+int AnswerBox(const char* caption, const char* button_name, int seconds) {
+  for (int tick = 0; tick < seconds * 10; ++tick) {
+    HWND box = FindWindowA("#32770", caption);
     if (box != nullptr) {
       std::string text;
       EnumChildWindows(box, CollectText, reinterpret_cast<LPARAM>(&text));
       std::printf("%s\n", text.c_str());
       std::fflush(stdout);
-      HWND button = GetDlgItem(box, ButtonId(argv[2]));
+      HWND button = GetDlgItem(box, ButtonId(button_name));
       if (button == nullptr) return 1;
       SendMessageA(button, BM_CLICK, 0, 0);
       return 0;
     }
     Sleep(100);
   }
-  std::fprintf(stderr, "no message box captioned %s\n", argv[1]);
+  std::fprintf(stderr, "no message box captioned %s\n", caption);
   return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: box_helper CAPTION ok|yes|no|size [SECONDS]\n");
+    return 2;
+  }
+  const int seconds = argc > 3 ? std::atoi(argv[3]) : 60;
+  if (lstrcmpiA(argv[2], "size") == 0) return PrintWindowSize(argv[1], seconds);
+  return AnswerBox(argv[1], argv[2], seconds);
 }

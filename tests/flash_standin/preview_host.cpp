@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   HWND preview = nullptr;
-  for (int tick = 0; tick < 600 && preview == nullptr; ++tick) {
+  // Minutes, not seconds: a screensaver starts slowly inside the emulated machine.
+  for (int tick = 0; tick < 1800 && preview == nullptr; ++tick) {
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
     preview = FindWindowExA(pane, nullptr, "TScrnSvrPreviewWindow", nullptr);
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
     }
   }
   DestroyWindow(pane);
-  if (WaitForSingleObject(process.hProcess, 20000) != WAIT_OBJECT_0) {
+  if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) {
     std::fprintf(stderr, "the screensaver did not end with its pane\n");
     TerminateProcess(process.hProcess, 1);
     ++failures;

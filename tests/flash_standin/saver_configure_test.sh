@@ -15,7 +15,7 @@ start_saver "$scr" /c
 wait_for Movie=
 grep -q 'settings\\setup.swf' "$log" || fail "the settings movie was not loaded: $(cat "$log")"
 sleep 1
-tail -n 1 <(grep '^DoVerb' "$log") | grep -q 'DoVerb 550x400' ||
+grep '^DoVerb' "$log" | tail -n 1 | grep -q 'DoVerb 550x400' ||
   fail "client area: $(grep '^DoVerb' "$log" | tail -n 1)"
 window=$(x search --name '^Test Saver$' | head -n 1)
 eval "$(x getwindowgeometry --shell "$window")"
@@ -26,7 +26,7 @@ stop_saver configure.scr
 
 build_saver "$scr" --set "Flash-NoSCRSettingsMsg=Nothing to set here."
 start_saver "$scr" /c
-text=$(wine_in "$box_helper" "Test Saver" ok 60) || fail "no message box"
+text=$(wine_in "$box_helper" "Test Saver" ok 120) || fail "no message box"
 [ "$(echo "$text" | tr -d '\r')" = "Nothing to set here." ] || fail "box text: $text"
-wait_end 10 || fail "the screensaver did not end after the message"
+wait_end 30 || fail "the screensaver did not end after the message"
 echo "configure mode: ok"

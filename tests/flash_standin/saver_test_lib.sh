@@ -9,7 +9,7 @@ saver_setup() {
   export VX_FLASH_LOG="$work/flash.log" VX_FLASH_MOVIE_COPY="$work/movie.copy"
   export VX_LAUNCH_LOG="$work/launch.log"
   log=$VX_FLASH_LOG
-  runner=""
+  runner="" saver_image=""
   trap 'saver_cleanup' EXIT
   display=$("$wine_run" --prefix "$prefix" --display)
   hold_desktop
@@ -28,6 +28,8 @@ hold_desktop() {
 }
 
 saver_cleanup() {
+  # A screensaver left running keeps the test's output open, and the test would never end.
+  [ -z "$saver_image" ] || wine_in taskkill /f /im "$saver_image" >/dev/null 2>&1 || true
   [ -z "$runner" ] || kill "$runner" 2>/dev/null || true
   wine_in taskkill /f /im notepad.exe >/dev/null 2>&1 || true
   rm -rf "$work"
@@ -58,6 +60,7 @@ build_saver() {
 # start_saver SCR ARGS...: runs it in the background; its exit code lands in $work/status.
 start_saver() {
   rm -f "$log" "$work/status"
+  saver_image=$(basename "$1")
   ( status=0; wine_in "$@" || status=$?; echo $status >"$work/status" ) &
   runner=$!
 }
@@ -66,7 +69,7 @@ saver_ended() { [ -f "$work/status" ]; }
 
 # wait_for TEXT [SECONDS]: until the stand-in logged a line containing TEXT.
 wait_for() {
-  local ticks=$(( ${2:-60} * 10 ))
+  local ticks=$(( ${2:-120} * 10 ))
   for _ in $(seq "$ticks"); do
     grep -qF -- "$1" "$log" 2>/dev/null && return 0
     saver_ended && break
@@ -81,7 +84,7 @@ wait_for() {
 # wait_end SECONDS: true when the screensaver ended within that time.
 wait_end() {
   for _ in $(seq $(( $1 * 10 ))); do
-    saver_ended && { wait "$runner" 2>/dev/null || true; runner=""; return 0; }
+    saver_ended && { wait "$runner" 2>/dev/null || true; runner="" saver_image=""; return 0; }
     sleep 0.1
   done
   return 1
@@ -91,7 +94,7 @@ wait_end() {
 stop_saver() {
   wine_in taskkill /f /im "$1" >/dev/null 2>&1 || true
   wait "$runner" 2>/dev/null || true
-  runner=""
+  runner="" saver_image=""
 }
 
 pixel_at() {
