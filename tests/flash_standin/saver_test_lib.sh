@@ -17,12 +17,18 @@ saver_setup() {
 
 # Wine closes the desktop, and its explorer process ends, soon after the last windowed program
 # ends; in the slow emulated machine a fresh explorer often misses Wine's start-up deadline and
-# the next program gets no window at all. A program kept open holds the desktop for the test.
+# the program that asked for it gets no window at all (and ends). A program kept open holds the
+# desktop for the test: started again until its window shows, since a late explorer is up for the
+# next try.
 hold_desktop() {
-  ( wine_in notepad >/dev/null 2>&1 & )
-  for _ in $(seq 120); do
+  local holder=""
+  for _ in $(seq 100); do
+    if [ -z "$holder" ] || ! kill -0 "$holder" 2>/dev/null; then
+      wine_in notepad </dev/null >/dev/null 2>&1 &
+      holder=$!
+    fi
     [ -n "$(x search --name 'Notepad' 2>/dev/null)" ] && return 0
-    sleep 1
+    sleep 2
   done
   echo "note: the desktop holder has shown no window yet" >&2
 }
