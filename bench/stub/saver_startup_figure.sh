@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The start-up figure of the screensaver under Wine: from process start to the Movie property
-# being set, for a 20 MiB screensaver, measured by the stand-in control (which logs the time
+# being set, for a screensaver carrying a 20 MiB movie (the file is larger by the stub, so the
+# figure bounds that of a 20 MiB file), measured by the stand-in control (which logs the time
 # since its process was created when it receives the Movie property). Prints one line per run.
 #   bench/stub/saver_startup_figure.sh BUILD_DIR [RUNS]
+# On a host that runs Wine only inside the emulated machine, run it there in one boot:
+#   scripts/guest-run -- bench/stub/saver_startup_figure.sh build/win32 3
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:?usage: saver_startup_figure.sh BUILD_DIR [RUNS]}
