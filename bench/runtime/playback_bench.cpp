@@ -2,12 +2,16 @@
 // 22,050 Hz stereo track (made with the movie writer, or given on the command line):
 // frames per second as fast as possible with one and with two decode workers (the
 // pipeline: read, decode, copy through the converter into a 32-bit buffer), and the
-// processor time that playing at the movie's own speed takes.
+// processor time that playing at the movie's own speed takes. The fast runs are
+// repeated; their medians and the load average are printed, since other work on the
+// machine moves the figures.
 //   playback_bench [MOVIE]
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -26,6 +30,7 @@ namespace vx {
 namespace {
 
 constexpr uint32_t kWidth = 1024, kHeight = 768, kFrames = 125, kKeyEvery = 25;
+constexpr int kRounds = 5;
 
 void KeyBlock(PlaneWriter& writer, uint32_t, std::mt19937& random) {
   writer.Draw(SomeDct(random, true));
@@ -96,17 +101,16 @@ Run Play(const std::string& path, int workers, bool fast) {
     return run;
   }
   std::vector<uint8_t> display(size_t(kWidth) * kHeight * 4);
+  const CopyTarget target{display.data(), kWidth * 4, kHeight, kWidth, kHeight, kRgb32};
   StartBackgroundDecode(movie);
-  for (;;) {
+  for (bool more = true; more;) {
     while (MovieWait(movie)) CurrentTimeSource().Sleep(1);
-    while (!FinishBackgroundDecode(movie)) {
+    more = movie->current_frame != movie->frame_count;
+    StepResult step;
+    while ((step = StepMovie(movie, more, target)) == StepResult::kDecoding) {
     }
-    if (MovieFailed(movie)) break;
-    CopyMovieFrame(movie, display.data(), kWidth * 4, kHeight, kWidth, kHeight, kRgb32);
+    if (step == StepResult::kFailed) break;
     ++run.frames;
-    if (movie->current_frame == movie->frame_count) break;
-    MovieNext(movie);
-    StartBackgroundDecode(movie);
   }
   CloseMovie(movie);
   StopDecodeWorkers();
@@ -116,22 +120,44 @@ Run Play(const std::string& path, int workers, bool fast) {
   return run;
 }
 
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+std::string LoadAverage() {
+  double load[1];
+  if (getloadavg(load, 1) != 1) return "unknown";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", load[0]);
+  return text;
+}
+
 }  // namespace
 }  // namespace vx
 
 int main(int argc, char** argv) {
   const std::string path = argc > 1 ? argv[1] : vx::WriteBenchMovie();
   if (path.empty()) return 1;
-  const vx::Run one = vx::Play(path, 1, true);
-  const vx::Run two = vx::Play(path, 2, true);
-  std::printf("fast, 1 worker:  %u frames in %.3f s = %.1f frames/s\n", one.frames, one.seconds,
-              one.frames / one.seconds);
-  std::printf("fast, 2 workers: %u frames in %.3f s = %.1f frames/s\n", two.frames, two.seconds,
-              two.frames / two.seconds);
-  std::printf("two workers / one: %.2fx\n", (two.frames / two.seconds) / (one.frames / one.seconds));
+  // Alternating runs, so that a change in the machine's load hits both worker counts.
+  std::vector<double> one, two;
+  for (int round = 0; round < vx::kRounds; ++round) {
+    const vx::Run single = vx::Play(path, 1, true);
+    const vx::Run pair = vx::Play(path, 2, true);
+    one.push_back(single.frames / single.seconds);
+    two.push_back(pair.frames / pair.seconds);
+    std::printf("round %d: fast, 1 worker %.1f frames/s, 2 workers %.1f frames/s (%.2fx)\n",
+                round + 1, one.back(), two.back(), two.back() / one.back());
+  }
+  const double median_one = vx::Median(one), median_two = vx::Median(two);
+  std::printf(
+      "median of %d: 1 worker %.1f frames/s, 2 workers %.1f frames/s, two workers / one: %.2fx\n",
+      vx::kRounds, median_one, median_two, median_two / median_one);
   const vx::Run normal = vx::Play(path, 2, false);
   std::printf("25 frames/s, 2 workers: %u frames in %.3f s, processor %.3f s = %.1f %% of one core\n",
               normal.frames, normal.seconds, normal.cpu_seconds,
               100.0 * normal.cpu_seconds / normal.seconds);
+  std::printf("load average (1 min) at the end: %s\n", vx::LoadAverage().c_str());
   return 0;
 }

@@ -117,22 +117,22 @@ PlayResult PlayLoops(Movie* movie, uint32_t loops) {
   PlayResult result;
   const int width = int(movie->display_width), height = int(movie->display_height);
   std::vector<uint8_t> display(size_t(width) * height * 4);
+  const CopyTarget target{display.data(), ptrdiff_t(width) * 4, height, width, height, kRgb32};
   uint32_t loops_done = 0;
   StartBackgroundDecode(movie);
-  for (;;) {
+  for (bool more = true; more;) {
     while (MovieWait(movie)) CurrentTimeSource().Sleep(1);
-    while (!FinishBackgroundDecode(movie)) {
+    const bool last_of_loop = movie->current_frame == movie->frame_count;
+    more = !last_of_loop || loops_done + 1 < loops;
+    StepResult step;
+    while ((step = StepMovie(movie, more, target)) == StepResult::kDecoding) {
     }
-    if (MovieFailed(movie)) {
+    if (step == StepResult::kFailed) {
       result.failed = true;
       break;
     }
-    const CopyResult copy = CopyMovieFrame(movie, display.data(), ptrdiff_t(width) * 4, height,
-                                           width, height, kRgb32);
-    ++(copy == CopyResult::kSkipped ? result.frames_skipped : result.frames_shown);
-    if (movie->current_frame == movie->frame_count && ++loops_done == loops) break;
-    MovieNext(movie);
-    StartBackgroundDecode(movie);
+    ++(step == StepResult::kSkipped ? result.frames_skipped : result.frames_shown);
+    loops_done += last_of_loop;
   }
   MovieWait(movie);  // hands the sound's last partial chunk to the device
   return result;
