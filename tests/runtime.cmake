@@ -17,11 +17,13 @@ if(WIN32)
                      ${VX_WINE_PREFIX} $<TARGET_FILE:write_sound_movie> $<TARGET_FILE:vxa> ${device})
   endforeach()
   # Alone, like the harness's tone tests: the sound mixer must not be starved by other
-  # tests inside the slow emulated machine.
+  # tests inside the slow emulated machine, where three Wine programs take minutes.
   set_tests_properties(sound_capture_waveout sound_capture_dsound PROPERTIES
-                       FIXTURES_REQUIRED wine TIMEOUT 300 RUN_SERIAL TRUE)
-  # Not yet passing under Wine: waveOut's capture stays silent and DirectSound's does not
-  # line up with the decoded track. Shown as disabled until the drivers are fixed.
+                       FIXTURES_REQUIRED wine TIMEOUT 900 RUN_SERIAL TRUE)
+  # Failed while ALSA's null device took the sound far faster than real time (the
+  # drivers ran dry again and again, and every resync emptied the ring); the emulated
+  # machine now plays through the dummy sound card in real time, but these tests have
+  # not yet been seen passing there. Shown as disabled until they have.
   set_tests_properties(sound_capture_waveout sound_capture_dsound PROPERTIES DISABLED TRUE)
   return()
 endif()

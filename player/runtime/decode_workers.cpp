@@ -84,10 +84,19 @@ bool CollectReply(Movie& movie, int worker, bool wait) {
   return true;
 }
 
-void MergeChromaMarks(Movie& movie) {
-  uint8_t* marked = movie.maps[movie.marked_map].cells;
-  const uint8_t* chroma = movie.chroma_map.cells;
-  for (uint32_t i = 0; i < movie.map_bytes; ++i) marked[i] |= chroma[i];
+void MergeMarks(const Movie& movie, ChangedCellMap& into, const ChangedCellMap& from) {
+  for (uint32_t i = 0; i < movie.map_bytes; ++i) into.cells[i] |= from.cells[i];
+}
+
+// Hands the finished frame's marks to the copy. When the last copy was skipped, the
+// marks it left unshown are added: the copy may already overlap the next decode, so
+// they cannot wait in the map that decode marks.
+void SwapChangedCellMaps(Movie& movie) {
+  MergeMarks(movie, movie.maps[movie.marked_map], movie.chroma_map);
+  movie.marked_map = 1 - movie.marked_map;
+  if (movie.last_copy_skipped) {
+    MergeMarks(movie, movie.maps[1 - movie.marked_map], movie.maps[movie.marked_map]);
+  }
 }
 
 void KeepLargerChangeLevel(Movie& movie, int level) {
@@ -200,13 +209,7 @@ bool StartBackgroundDecode(Movie* movie) {
   if (movie->paused) StartTimingRun(*movie);
   movie->decision = SkipDecision::kNone;
   movie->change_level.store(0);
-  ChangedCellMap& marked = movie->maps[movie->marked_map];
-  if (movie->last_copy_skipped) {
-    // The skipped frame's changes were never shown: the next copy must cover them too.
-    std::memcpy(marked.cells, movie->maps[1 - movie->marked_map].cells, movie->map_bytes);
-  } else {
-    std::memset(marked.cells, 0, movie->map_bytes);
-  }
+  std::memset(movie->maps[movie->marked_map].cells, 0, movie->map_bytes);
   std::memset(movie->chroma_map.cells, 0, movie->map_bytes);
   movie->needs_decode = false;
   movie->decode_pending = true;
@@ -236,8 +239,9 @@ bool FinishBackgroundDecode(Movie* movie) {
   if (movie->job_state[0] || movie->job_state[1]) return false;
   movie->decode_pending = false;
   if (movie->frames.picture_count == 2) movie->frames.current_picture ^= 1;
-  MergeChromaMarks(*movie);
-  movie->marked_map = 1 - movie->marked_map;
+  SwapChangedCellMaps(*movie);
+  movie->picture_frame = movie->current_frame;
+  movie->picture_change_level = movie->change_level.load();
   RecordFinishedFrame(*movie);
   return true;
 }

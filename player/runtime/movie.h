@@ -8,11 +8,13 @@
 //     while (MovieWait(movie)) idle();
 //     FinishBackgroundDecode(movie);                 // the frame decoded meanwhile
 //     if (MovieFailed(movie)) break;                 // treated as the end of the movie
-//     if (CopyMovieFrame(movie, ...) != CopyResult::kSkipped) blit();
 //     MovieNext(movie);                              // frame 1 again after the last
-//     StartBackgroundDecode(movie);
+//     StartBackgroundDecode(movie);                  // decodes while the copy runs
+//     if (CopyMovieFrame(movie, ...) != CopyResult::kSkipped) blit();
 //   }
 //   CloseMovie(movie);
+//
+// StepMovie is that loop's body.
 #pragma once
 
 #include <atomic>
@@ -186,7 +188,11 @@ struct Movie {
   bool needs_decode = false;
   bool decode_pending = false;  // decoded or queued, not yet collected
   bool last_copy_skipped = false;
-  std::atomic<int> change_level{100};
+  std::atomic<int> change_level{100};  // of the frame being decoded
+  // The frame in the current picture and its change level, for the copy, which may
+  // run while the next frame decodes.
+  uint32_t picture_frame = 0;
+  int picture_change_level = 100;
   uint32_t job_state[2] = {0, 0};
 
   // Statistics.
@@ -258,6 +264,24 @@ bool FinishBackgroundDecode(Movie* movie);
 // kOpenNoInitialFill (no foreground reading).
 CopyResult CopyMovieFrame(Movie* movie, uint8_t* pixels, ptrdiff_t pitch, int destination_height,
                           int width, int height, uint32_t copy_flags);
+
+// Where a step copies its frame (the arguments of CopyMovieFrame).
+struct CopyTarget {
+  uint8_t* pixels = nullptr;
+  ptrdiff_t pitch = 0;
+  int destination_height = 0;
+  int width = 0, height = 0;
+  uint32_t copy_flags = 0;
+};
+
+enum class StepResult : uint8_t { kDecoding, kCopied, kCopiedLate, kSkipped, kFailed };
+
+// One frame of the player's loop, once Wait says it is due: collects the frame decoded
+// in the background; with `advance` moves on (frame 1 after the last) and starts the
+// next decode; copies the collected frame. kDecoding: the decode still runs, step
+// again; kFailed: the source failed, which ends the movie. Without `advance` (the last
+// frame of the last loop) nothing more is decoded.
+StepResult StepMovie(Movie* movie, bool advance, const CopyTarget& target);
 
 // Internal steps shared by the files of the core.
 namespace movie_internal {

@@ -45,8 +45,8 @@ CopyResult CopyMovieFrame(Movie* movie, uint8_t* pixels, ptrdiff_t pitch, int de
   bool late = false;
   if (SoundPlaying(*movie) && movie->rate_numerator != 0 && movie->rate_denominator != 0 &&
       !movie->paused && movie->decision == SkipDecision::kNone) {
-    const bool no_skip = (copy_flags | movie->flags) & kOpenNoSkip ||
-                         movie->current_frame == movie->frame_count;
+    const bool no_skip =
+        (copy_flags | movie->flags) & kOpenNoSkip || movie->picture_frame == movie->frame_count;
     TakeSkipDecision(*movie, no_skip, &late);
     if (movie->decision == SkipDecision::kSkip) {
       movie->busy.store(false);
@@ -62,10 +62,10 @@ CopyResult CopyMovieFrame(Movie* movie, uint8_t* pixels, ptrdiff_t pitch, int de
     source.frame_width = movie->frame_width;
     source.frame_height = movie->frame_height;
     source.movie_flags = movie->flags;
-    source.change_level = movie->change_level.load();
+    source.change_level = movie->picture_change_level;
     CopyFrameToBuffer(source, {pixels, pitch, destination_height}, {0, 0, width, height},
                       copy_flags & (kCopyFormatMask | kCopyShowAlpha | kCopyWhole));
-    movie->change_level.store(source.change_level);
+    movie->picture_change_level = source.change_level;
   }
   movie->last_copy_skipped = false;
   movie->blit_mark = Now();

@@ -15,6 +15,7 @@ add_library(vx_playback STATIC
   ${CMAKE_CURRENT_LIST_DIR}/movie_sound.cpp
   ${CMAKE_CURRENT_LIST_DIR}/movie_statistics.cpp
   ${CMAKE_CURRENT_LIST_DIR}/movie_copy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/movie_step.cpp
   ${CMAKE_CURRENT_LIST_DIR}/decode_workers.cpp)
 if(WIN32)
   target_sources(vx_playback PRIVATE

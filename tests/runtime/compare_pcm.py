@@ -3,7 +3,8 @@
 
 Both start where the sound first rises above a small level; a lag of up to 256 sample
 frames around that start is searched for the best normalized correlation, which must
-reach 0.95 over at least 90 % of the expected sound.
+reach 0.95 over at least 90 % of the expected sound: a sound that went missing, came
+in the wrong format or was played twice in part cannot reach that.
 usage: compare_pcm.py EXPECTED.raw CAPTURED.raw CHANNELS
 """
 import array
@@ -37,15 +38,17 @@ def main():
     if start_e is None or start_c is None:
         sys.exit("no sound found (expected onset %s, captured onset %s)" % (start_e, start_c))
     wanted = expected[start_e:]
-    best, best_lag = -1.0, 0
     probe = wanted[:4096]
-    for lag in range(-256, 257, 4):
-        begin = start_c + lag
-        if begin < 0:
-            continue
-        value = correlation(probe, captured[begin:begin + len(probe)])
-        if value > best:
-            best, best_lag = value, lag
+
+    def search(lags):
+        scored = [(correlation(probe, captured[start_c + lag:start_c + lag + len(probe)]), lag)
+                  for lag in lags if start_c + lag >= 0]
+        return max(scored)[1]
+
+    # Coarse steps first, then every lag around the best: the resampled capture may sit
+    # a fraction of a sample away, and music moves a lot within four samples.
+    coarse = search(range(-256, 257, 4))
+    best_lag = search(range(coarse - 3, coarse + 4))
     begin = start_c + best_lag
     compared = captured[begin:begin + len(wanted)]
     whole = correlation(wanted[:len(compared)], compared)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -119,6 +120,40 @@ TEST_F(PlaybackTest, WithSoundThreeLateFramesAreSkippedThenOneIsDrawn) {
   for (CopyResult result : expected) EXPECT_EQ(Step(), result);
   EXPECT_EQ(movie_->skipped_blits, 5u);
   EXPECT_EQ(movie_->sound_resyncs, 0u);
+}
+
+// The player's step: the next frame decodes while the collected one is copied. Late
+// frames are skipped three at a time; the partial copy of each drawn frame must also
+// redraw the columns that the skipped frames changed.
+TEST_F(PlaybackTest, StepsAfterSkippedCopiesDrawTheWholeDecodedPicture) {
+  for (int workers : {0, 2}) {
+    for (int i = 0; i < workers; ++i) ASSERT_TRUE(StartDecodeWorker(i));
+    OpenWithSound({.width = 64, .frames = 40, .one_column_changes = true});
+    std::vector<uint8_t> buffer(64 * 32 * 3 / 2);
+    const CopyTarget target{buffer.data(), 64, 32, 64, 32, kYv12};
+    StartBackgroundDecode(movie_);
+    std::vector<StepResult> results;
+    for (int step = 0; step < 12; ++step) {
+      if (step == 1) time_.Advance(700);  // late from here on, less than the resync limit
+      StepResult result;
+      while ((result = StepMovie(movie_, true, target)) == StepResult::kDecoding) {
+      }
+      results.push_back(result);
+      if (result == StepResult::kSkipped) continue;
+      const uint32_t frame = movie_->picture_frame;
+      EXPECT_TRUE(
+          std::equal(built_.luma[frame - 1].begin(), built_.luma[frame - 1].end(), buffer.begin()))
+          << workers << " workers, frame " << frame;
+    }
+    const std::vector<StepResult> expected = {
+        StepResult::kCopied,     StepResult::kSkipped, StepResult::kSkipped, StepResult::kSkipped,
+        StepResult::kCopiedLate, StepResult::kSkipped, StepResult::kSkipped, StepResult::kSkipped,
+        StepResult::kCopiedLate, StepResult::kSkipped, StepResult::kSkipped, StepResult::kSkipped};
+    EXPECT_EQ(results, expected) << workers << " workers";
+    CloseMovie(movie_);
+    movie_ = nullptr;
+    StopDecodeWorkers();
+  }
 }
 
 TEST_F(PlaybackTest, WithoutSoundLateFramesAreDrawnAndTheClockRestarts) {

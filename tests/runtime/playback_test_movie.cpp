@@ -16,15 +16,24 @@ namespace {
 
 uint32_t Align8(uint32_t value) { return (value + 7) & ~7u; }
 
-// One plane of frame `n`: fills whose colours move with the frame, and skips that
-// keep a third of the previous picture.
-std::vector<uint8_t> WritePlane(uint32_t width, uint32_t height, uint32_t n, uint32_t salt,
-                                std::vector<uint8_t>* picture, bool older) {
+// Whether frame `n` keeps the block at luma x of its previous picture: a third of the
+// blocks, or, for a movie changing one column at a time, every block outside the
+// 16-pixel column n of each four.
+bool KeepsBlock(uint32_t n, uint32_t block, uint32_t x, bool one_column) {
+  if (n == 0) return false;
+  return one_column ? x / 16 % 4 != n % 4 : (block + n) % 3 == 0;
+}
+
+// One plane of frame `n` (`scale` luma pixels to a sample): fills whose colours move
+// with the frame, and skips that keep part of the previous picture.
+std::vector<uint8_t> WritePlane(uint32_t width, uint32_t height, uint32_t scale, uint32_t n,
+                                uint32_t salt, std::vector<uint8_t>* picture, bool older,
+                                bool one_column) {
   PlaneWriterOptions options;
   options.older_colours = older;
   PlaneWriter writer(width, height, {}, options, *picture);
   for (uint32_t block = 0; writer.y() < height; ++block) {
-    if (n > 0 && (block + n) % 3 == 0) {
+    if (KeepsBlock(n, block, writer.x() * scale, one_column)) {
       writer.Skip();
     } else {
       writer.Draw(FillContent{uint8_t(16 + (block * 29 + n * 53 + salt) % 224)});
@@ -61,9 +70,12 @@ PlaybackMovie BuildPlaybackMovie(const PlaybackMovieOptions& options) {
   for (uint32_t n = 0; n < options.frames; ++n) {
     VideoFrameParts parts;
     parts.older_layout = older;
-    parts.luma = WritePlane(luma_width, luma_height, n, 0, &pictures[0], older);
-    parts.first_chroma = WritePlane(chroma_width, chroma_height, n, 100, &pictures[1], older);
-    parts.second_chroma = WritePlane(chroma_width, chroma_height, n, 200, &pictures[2], older);
+    const bool one_column = options.one_column_changes;
+    parts.luma = WritePlane(luma_width, luma_height, 1, n, 0, &pictures[0], older, one_column);
+    parts.first_chroma =
+        WritePlane(chroma_width, chroma_height, 2, n, 100, &pictures[1], older, one_column);
+    parts.second_chroma =
+        WritePlane(chroma_width, chroma_height, 2, n, 200, &pictures[2], older, one_column);
     movie.luma.push_back(pictures[0]);
     std::vector<std::vector<uint8_t>> frame_packets;
     if (options.audio) frame_packets.push_back(packets[n]);

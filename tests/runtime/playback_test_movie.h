@@ -16,6 +16,8 @@ struct PlaybackMovieOptions {
   bool audio = false;  // track identifier 0, 22,050 Hz stereo 16-bit
   char version = 'i';
   uint32_t frame_padding = 0;  // zero bytes after each frame's video (big movies)
+  // From frame 2 on each frame changes only the 16-pixel column n % 4 of every four.
+  bool one_column_changes = false;
 };
 
 struct PlaybackMovie {

@@ -9,6 +9,7 @@
 
 #include "player/codec/pixel_format.h"
 #include "player/runtime/movie.h"
+#include "player/runtime/playback_clock.h"
 #include "player/runtime/time_source.h"
 #include "tools/vxa/movie_session.h"
 #include "tools/vxa/options.h"
@@ -19,6 +20,8 @@
 
 namespace vx {
 namespace {
+
+constexpr uint64_t kPlayOutLimitMs = 5000;
 
 struct PlayRequest {
   std::string movie;
@@ -117,25 +120,44 @@ PlayResult PlayLoops(Movie* movie, uint32_t loops) {
   PlayResult result;
   const int width = int(movie->display_width), height = int(movie->display_height);
   std::vector<uint8_t> display(size_t(width) * height * 4);
+  const CopyTarget target{display.data(), ptrdiff_t(width) * 4, height, width, height, kRgb32};
   uint32_t loops_done = 0;
   StartBackgroundDecode(movie);
-  for (;;) {
+  for (bool more = true; more;) {
     while (MovieWait(movie)) CurrentTimeSource().Sleep(1);
-    while (!FinishBackgroundDecode(movie)) {
+    const bool last_of_loop = movie->current_frame == movie->frame_count;
+    more = !last_of_loop || loops_done + 1 < loops;
+    StepResult step;
+    while ((step = StepMovie(movie, more, target)) == StepResult::kDecoding) {
     }
-    if (MovieFailed(movie)) {
+    if (step == StepResult::kFailed) {
       result.failed = true;
       break;
     }
-    const CopyResult copy = CopyMovieFrame(movie, display.data(), ptrdiff_t(width) * 4, height,
-                                           width, height, kRgb32);
-    ++(copy == CopyResult::kSkipped ? result.frames_skipped : result.frames_shown);
-    if (movie->current_frame == movie->frame_count && ++loops_done == loops) break;
-    MovieNext(movie);
-    StartBackgroundDecode(movie);
+    ++(step == StepResult::kSkipped ? result.frames_skipped : result.frames_shown);
+    loops_done += last_of_loop;
   }
   MovieWait(movie);  // hands the sound's last partial chunk to the device
   return result;
+}
+
+bool SoundPlayedOut(const Movie& movie) {
+  for (uint32_t i = 0; i < movie.track_count; ++i) {
+    const SoundTrack& track = movie.tracks[i];
+    if (track.Used() > 0 || !track.ran_dry.load()) return false;
+  }
+  return true;
+}
+
+// A sound card still holds up to a second of sound after the last frame: the movie
+// stays open, its tracks pumped, until every device has run dry (or a few seconds
+// passed), so that closing it cuts nothing off.
+void LetSoundPlayOut(Movie* movie) {
+  const uint64_t started = ClockNow();
+  while (!SoundPlayedOut(*movie) && ClockNow() - started < kPlayOutLimitMs) {
+    MovieWait(movie);
+    CurrentTimeSource().Sleep(10);
+  }
 }
 
 }  // namespace
@@ -160,9 +182,13 @@ int RunPlay(const Arguments& arguments) {
     const PlayResult result = PlayLoops(movie, request.loops);
     PlaybackSummary summary;
     GetPlaybackSummary(movie, &summary);
-    CloseMovie(movie);
+    if (request.sound != InstallNullSound && request.wav_path.empty()) LetSoundPlayOut(movie);
     PrintPlayLine(stdout, summary, result.frames_shown, result.frames_skipped, request.workers);
-    if (request.summary) PrintPlaybackSummary(stdout, summary);
+    if (request.summary) {
+      PrintPlaybackSummary(stdout, summary);
+      PrintSoundOutput(stdout, *movie);
+    }
+    CloseMovie(movie);
     if (result.failed) {
       std::fprintf(stderr, "vxa play: the movie could not be read to its end\n");
       status = 1;

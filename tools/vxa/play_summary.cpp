@@ -11,6 +11,14 @@ void PrintPlayLine(std::FILE* out, const PlaybackSummary& summary, uint64_t show
                seconds > 0 ? summary.frames_played / seconds : 0.0, workers, workers == 1 ? "" : "s");
 }
 
+void PrintSoundOutput(std::FILE* out, const Movie& movie) {
+  for (uint32_t i = 0; i < movie.track_count; ++i) {
+    const SoundTrack& track = movie.tracks[i];
+    std::fprintf(out, "sound output        %u Hz, %u channel%s, %u bits\n", track.output_rate,
+                 track.channels, track.channels == 1 ? "" : "s", track.output_bits);
+  }
+}
+
 void PrintPlaybackSummary(std::FILE* out, const PlaybackSummary& s) {
   std::fprintf(out, "display size        %u x %u\n", s.display_width, s.display_height);
   std::fprintf(out, "playback time       %u ms\n", s.playback_ms);
