@@ -1,6 +1,7 @@
 #include "tools/encode/block_modes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 
 #include "player/codec/idct.h"
@@ -13,9 +14,7 @@ namespace vx {
 namespace {
 
 unsigned BitLength(unsigned magnitude) {
-  unsigned length = 0;
-  for (; magnitude != 0; magnitude >>= 1) ++length;
-  return length;
+  return unsigned(std::bit_width(magnitude));
 }
 
 void Consider(double cost, const BlockContent& content, const uint8_t samples[64],

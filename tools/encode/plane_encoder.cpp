@@ -70,7 +70,7 @@ void PlaneEncoder::DecideBlock(const uint8_t* source, uint32_t x, uint32_t y,
 
 void PlaneEncoder::DecideInter(const uint8_t block[64], uint32_t x, uint32_t y,
                                const PlaneCoding& coding, Decision* decision) {
-  const MotionSearch search(reconstruction_.data(), width_, height_);
+  MotionSearch& search = *search_;
   uint8_t predicted[64];
   search.Fetch(x, y, {}, predicted);
   decision->kind = Decision::kSkip;
@@ -181,6 +181,7 @@ void PlaneEncoder::Emit(PlaneWriter& writer) const {
 }
 
 std::vector<uint8_t> PlaneEncoder::Encode(const uint8_t* source, const PlaneCoding& coding) {
+  search_.emplace(reconstruction_.data(), width_, height_);
   for (uint32_t y = 0; y < height_; y += 8) {
     for (uint32_t x = 0; x < width_; x += 8) DecideBlock(source, x, y, coding, &at(x, y));
     if (coding.try_scaled && y % 16 == 8) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "tools/encode/block_modes.h"
@@ -69,6 +70,7 @@ class PlaneEncoder {
   uint32_t width_, height_;
   std::vector<uint8_t> reconstruction_;
   std::vector<Decision> decisions_;
+  std::optional<MotionSearch> search_;  // in the reconstruction being coded against
   BitWriter scratch_ = BitWriter::Counter();
 };
 

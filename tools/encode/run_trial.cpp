@@ -31,20 +31,35 @@ uint8_t MeanOf(const uint8_t* values, unsigned count, uint8_t lowest) {
   return uint8_t(std::max<unsigned>(lowest, (sum + count / 2) / count));
 }
 
-// Cuts the samples of one path into spans; returns the bits they take.
-double CutPath(int tolerance, uint8_t lowest, Cut* cut) {
+// Cuts the samples of one path into spans and returns what they cost, squared error
+// plus lambda x bits; gives up (returning `limit`) as soon as the cost reaches
+// `limit`, since both parts only grow along the path.
+double CutPath(int tolerance, uint8_t lowest, double lambda, double limit, Cut* cut) {
   const uint8_t* along = cut->along;
   cut->count = 0;
-  double bits = 4;
+  double bits = kTypeBits + 4;
+  uint32_t error = 0;
+  const auto reached = [&] { return double(error) + lambda * bits >= limit; };
+  // A single sample is sent as it is, raised to the lowest colour allowed.
+  const auto literal = [&](unsigned i) {
+    const int d = along[i] - std::max(along[i], lowest);
+    error += uint32_t(d * d);
+  };
   unsigned i = 0;
   while (64 - i > 1) {
     unsigned n = 1;
     while (i + n < 64 && n < kLongestRun && std::abs(along[i + n] - along[i]) <= tolerance) ++n;
     Cut::Span* previous = cut->count ? &cut->spans[cut->count - 1] : nullptr;
     if (n >= 2) {
-      cut->spans[cut->count++] = {uint8_t(i), uint8_t(n), true, MeanOf(along + i, n, lowest)};
+      const uint8_t colour = MeanOf(along + i, n, lowest);
+      cut->spans[cut->count++] = {uint8_t(i), uint8_t(n), true, colour};
       bits += kRunLengthBits + kColourBits;
+      for (unsigned k = i; k < i + n; ++k) {
+        const int d = along[k] - colour;
+        error += uint32_t(d * d);
+      }
       i += n;
+      if (reached()) return limit;
       continue;
     }
     if (previous != nullptr && !previous->single && previous->length < kLongestRun) {
@@ -54,11 +69,16 @@ double CutPath(int tolerance, uint8_t lowest, Cut* cut) {
       cut->spans[cut->count++] = {uint8_t(i), 1, false, 0};
       bits += kRunLengthBits + kColourBits;
     }
+    literal(i);
     ++i;
+    if (reached()) return limit;
   }
   cut->last = i == 63;
-  if (cut->last) bits += kColourBits;
-  return bits;
+  if (cut->last) {
+    bits += kColourBits;
+    literal(63);
+  }
+  return reached() ? limit : double(error) + lambda * bits;
 }
 
 // The samples a cut gives, in raster order.
@@ -101,15 +121,11 @@ void TryRun(const uint8_t source[64], int tolerance, uint16_t paths, const Trial
   Cut cut, chosen;
   unsigned chosen_path = 16;
   double chosen_cost = best->cost;
-  uint8_t samples[64];
   for (unsigned path = 0; path < 16; ++path) {
     if (!((paths >> path) & 1)) continue;
     const uint8_t* order = kRunScanPaths[path];
     for (int i = 0; i < 64; ++i) cut.along[i] = source[order[i]];
-    const double rate = settings.lambda * (kTypeBits + CutPath(tolerance, lowest, &cut));
-    if (rate >= chosen_cost) continue;
-    Draw(cut, order, lowest, samples);
-    const double cost = SquaredError(source, samples) + rate;
+    const double cost = CutPath(tolerance, lowest, settings.lambda, chosen_cost, &cut);
     if (cost >= chosen_cost) continue;
     chosen_cost = cost;
     chosen_path = path;
