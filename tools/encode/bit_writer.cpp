@@ -4,10 +4,6 @@ namespace vx {
 
 void BitWriter::Write(uint32_t value, unsigned n) {
   if (n == 0) return;
-  if (count_only_) {
-    bits_ += n;
-    return;
-  }
   if (n < 32) value &= (1u << n) - 1;
   const unsigned used = unsigned(bits_ % 32);
   if (used == 0) words_.push_back(0);

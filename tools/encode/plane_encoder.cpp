@@ -25,14 +25,14 @@ TrialSettings SettingsFor(const PlaneCoding& coding, double lambda) {
 
 // The ways a block can be drawn without the previous picture, best kept in `best`.
 void TryDrawn(const uint8_t source[64], const PlaneCoding& coding, const TrialSettings& settings,
-              BitWriter& scratch, BlockTrial* best) {
+              BlockTrial* best) {
   TryFill(source, settings, best);
   const unsigned low =
       coding.quantiser > coding.quantiser_spread ? coding.quantiser - coding.quantiser_spread : 0;
   const unsigned high = std::min(15u, coding.quantiser + coding.quantiser_spread);
   DctInput dct;
   PrepareDct(source, nullptr, &dct);
-  for (unsigned q = low; q <= high; ++q) TryDct(dct, q, settings, scratch, best);
+  for (unsigned q = low; q <= high; ++q) TryDct(dct, q, settings, best);
   if (coding.try_pattern) TryPattern(source, settings, best);
   if (coding.run_paths != 0) {
     TryRun(source, int(std::sqrt(settings.lambda)), coding.run_paths, settings, best);
@@ -60,7 +60,7 @@ void PlaneEncoder::DecideBlock(const uint8_t* source, uint32_t x, uint32_t y,
   if (decision->cost <= coding.lambda * (kTypeBits + kColourBits)) return;
   BlockTrial drawn;
   drawn.cost = decision->cost;
-  TryDrawn(block, coding, settings, scratch_, &drawn);
+  TryDrawn(block, coding, settings, &drawn);
   if (drawn.cost < decision->cost) {
     decision->kind = Decision::kDraw;
     decision->cost = drawn.cost;
@@ -95,7 +95,7 @@ void PlaneEncoder::DecideInter(const uint8_t block[64], uint32_t x, uint32_t y,
   if (coding.try_residue) {
     ResidueTrial residue;
     residue.cost = decision->cost - coding.lambda * motion_bits;
-    TryResidue(block, predicted, SettingsFor(coding, coding.lambda), scratch_, &residue);
+    TryResidue(block, predicted, SettingsFor(coding, coding.lambda), &residue);
     if (residue.cost + coding.lambda * motion_bits < decision->cost) {
       decision->kind = Decision::kResidue;
       decision->cost = residue.cost + coding.lambda * motion_bits;
@@ -105,7 +105,7 @@ void PlaneEncoder::DecideInter(const uint8_t block[64], uint32_t x, uint32_t y,
   BlockTrial inter;
   DctInput dct;
   PrepareDct(block, predicted, &dct);
-  TryDct(dct, coding.quantiser, SettingsFor(coding, coding.lambda), scratch_, &inter);
+  TryDct(dct, coding.quantiser, SettingsFor(coding, coding.lambda), &inter);
   inter.cost += coding.lambda * motion_bits;
   if (inter.cost < decision->cost) {
     decision->kind = Decision::kInter, decision->cost = inter.cost;
@@ -129,7 +129,7 @@ void PlaneEncoder::TryScaled(const uint8_t* source, uint32_t x, uint32_t y,
   }
   // Each half-size sample stands for four: a quarter of the rate weighs as much.
   BlockTrial best;
-  TryDrawn(half, coding, SettingsFor(coding, coding.lambda / 4), scratch_, &best);
+  TryDrawn(half, coding, SettingsFor(coding, coding.lambda / 4), &best);
   if (best.cost == 1e300) return;
   const double rate =
       4 * (best.cost - SquaredError(half, best.samples)) + coding.lambda * kTypeBits;

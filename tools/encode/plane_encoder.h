@@ -71,7 +71,6 @@ class PlaneEncoder {
   std::vector<uint8_t> reconstruction_;
   std::vector<Decision> decisions_;
   std::optional<MotionSearch> search_;  // in the reconstruction being coded against
-  BitWriter scratch_ = BitWriter::Counter();
 };
 
 }  // namespace vx
