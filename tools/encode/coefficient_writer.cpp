@@ -25,14 +25,12 @@ struct BitCount {
 template <typename Out>
 class ListWriter {
  public:
-  ListWriter(Out& out, const unsigned (&magnitude)[64]) : out_(out) {
-    for (unsigned s = 0; s < 64; ++s) top_[s] = int8_t(TopBit(magnitude[s]));
-    // Highest top bit of the four positions from s on, so that a region is a few looks.
-    for (unsigned s = 0; s < 64; ++s) {
-      int8_t top = -1;
-      for (unsigned q = s; q < s + 4 && q < 64; ++q) top = std::max(top, top_[q]);
-      top4_[s] = top;
-    }
+  ListWriter(Out& out, const unsigned (&magnitude)[64]) : out_(out), magnitude_(magnitude) {
+    // The largest of the four magnitudes from s on, so that a region is a few looks.
+    unsigned pairs[66] = {};
+    for (unsigned s = 0; s < 63; ++s) pairs[s] = std::max(magnitude[s], magnitude[s + 1]);
+    pairs[63] = magnitude[63];
+    for (unsigned s = 0; s < 64; ++s) largest4_[s] = std::max(pairs[s], pairs[s + 2]);
   }
 
   void Append(unsigned position, unsigned mode) {
@@ -43,7 +41,7 @@ class ListWriter {
   // false when the block's stream ends there.
   template <typename SetValue>
   bool Pass(int bit, SetValue&& set_value) {
-    bit_ = bit;
+    threshold_ = 1u << bit;
     const auto write_group = [&](unsigned start) {
       for (unsigned position = start; position < start + 4; ++position) {
         const bool now = Significant(position);
@@ -87,25 +85,25 @@ class ListWriter {
 
  private:
   // A value whose top bit is at or above the pass bit; positions are visited once.
-  bool Significant(unsigned position) const { return top_[position] >= bit_; }
+  bool Significant(unsigned position) const { return magnitude_[position] >= threshold_; }
 
   bool RegionSignificant(unsigned position, unsigned mode) const {
     static constexpr unsigned kRegionSize[4] = {20, 16, 4, 1};
     if (mode == 3) return Significant(position);
     const unsigned end = std::min(64u, position + kRegionSize[mode]);
     for (unsigned q = position; q < end; q += 4) {
-      if (top4_[q] >= bit_) return true;
+      if (largest4_[q] >= threshold_) return true;
     }
     return false;
   }
 
   Out& out_;
-  int8_t top_[64];
-  int8_t top4_[64];  // the largest of top_[s..s+3]
+  const unsigned (&magnitude_)[64];
+  unsigned largest4_[64];  // the largest of magnitude_[s..s+3]
   uint8_t entries_[128] = {};
   int front_ = 64;
   int back_ = 64;
-  int bit_ = 0;
+  unsigned threshold_ = 1;  // 1 << the pass bit
 };
 
 // Magnitudes by scan position of the values (raster order) from scan position
