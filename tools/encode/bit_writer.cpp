@@ -27,11 +27,16 @@ void BitWriter::AlignToWord() {
 
 std::vector<uint8_t> BitWriter::Bytes() const {
   std::vector<uint8_t> bytes;
-  bytes.reserve(words_.size() * 4);
-  for (uint32_t word : words_) {
-    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(uint8_t(word >> shift));
-  }
+  CopyBytes(&bytes);
   return bytes;
+}
+
+void BitWriter::CopyBytes(std::vector<uint8_t>* bytes) const {
+  bytes->resize(words_.size() * 4);
+  uint8_t* out = bytes->data();
+  for (uint32_t word : words_) {
+    for (int shift = 0; shift < 32; shift += 8) *out++ = uint8_t(word >> shift);
+  }
 }
 
 }  // namespace vx

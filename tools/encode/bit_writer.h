@@ -25,6 +25,8 @@ class BitWriter {
   size_t bit_count() const { return bits_; }
   // The stream padded with zero bits to whole words.
   std::vector<uint8_t> Bytes() const;
+  // The same into `bytes`, whose storage is reused.
+  void CopyBytes(std::vector<uint8_t>* bytes) const;
 
  private:
   std::vector<uint32_t> words_;

@@ -45,7 +45,7 @@ void TryDrawn(const uint8_t source[64], const PlaneCoding& coding, const TrialSe
 PlaneEncoder::PlaneEncoder(uint32_t width, uint32_t height)
     : width_(width),
       height_(height),
-      reconstruction_(size_t(width) * height, 0),
+      writer_(width, height),
       decisions_(size_t(width / 8) * (height / 8)) {}
 
 void PlaneEncoder::DecideBlock(const uint8_t* source, uint32_t x, uint32_t y,
@@ -180,8 +180,11 @@ void PlaneEncoder::Emit(PlaneWriter& writer) const {
   }
 }
 
-std::vector<uint8_t> PlaneEncoder::Encode(const uint8_t* source, const PlaneCoding& coding) {
-  search_.emplace(reconstruction_.data(), width_, height_);
+const std::vector<uint8_t>& PlaneEncoder::Encode(const uint8_t* source,
+                                                 const PlaneCoding& coding) {
+  if (keep_) writer_.UsePictureAsReference();
+  keep_ = false;
+  search_.emplace(writer_.reference().data(), width_, height_);
   for (uint32_t y = 0; y < height_; y += 8) {
     for (uint32_t x = 0; x < width_; x += 8) DecideBlock(source, x, y, coding, &at(x, y));
     if (coding.try_scaled && y % 16 == 8) {
@@ -191,11 +194,10 @@ std::vector<uint8_t> PlaneEncoder::Encode(const uint8_t* source, const PlaneCodi
   PlaneWriterOptions options;
   options.older_colours = coding.older_colours;
   options.choose_trees = true;
-  PlaneWriter writer(width_, height_, {}, options, std::move(reconstruction_));
-  Emit(writer);
-  std::vector<uint8_t> stream = writer.Finish();
-  reconstruction_ = writer.picture();
-  return stream;
+  writer_.Restart(options);
+  Emit(writer_);
+  writer_.Finish(&stream_);
+  return stream_;
 }
 
 }  // namespace vx
