@@ -48,7 +48,10 @@ void CheapBlocks(PlaneWriter& writer, uint32_t width, std::mt19937& random) {
     default: {
       RunContent run;
       run.path = random() % 16;
-      for (int i = 0; i < 4; ++i) run.spans.push_back({16, {uint8_t(random())}, true});
+      for (int i = 0; i < 4; ++i) {
+        const uint8_t colour = uint8_t(random());
+        run.Add(16, true, &colour);
+      }
       writer.Draw(run);
     }
   }

@@ -31,12 +31,10 @@ RunContent Runs(std::vector<unsigned> lengths, uint8_t base) {
   RunContent run;
   run.path = 5;
   for (size_t i = 0; i < lengths.size(); ++i) {
-    RunSpan span;
-    span.length = lengths[i];
-    span.single = i % 2 == 0;
-    const size_t count = span.single ? 1 : lengths[i];
-    for (size_t k = 0; k < count; ++k) span.colours.push_back(uint8_t(base + 10 * i + k));
-    run.spans.push_back(span);
+    const bool single = i % 2 == 0;
+    uint8_t colours[16];
+    for (size_t k = 0; k < 16; ++k) colours[k] = uint8_t(base + 10 * i + k);
+    run.Add(lengths[i], single, colours);
   }
   run.last_colour = 0xEE;
   return run;

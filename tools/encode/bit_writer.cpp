@@ -4,10 +4,6 @@ namespace vx {
 
 void BitWriter::Write(uint32_t value, unsigned n) {
   if (n == 0) return;
-  if (count_only_) {
-    bits_ += n;
-    return;
-  }
   if (n < 32) value &= (1u << n) - 1;
   const unsigned used = unsigned(bits_ % 32);
   if (used == 0) words_.push_back(0);
@@ -31,11 +27,16 @@ void BitWriter::AlignToWord() {
 
 std::vector<uint8_t> BitWriter::Bytes() const {
   std::vector<uint8_t> bytes;
-  bytes.reserve(words_.size() * 4);
-  for (uint32_t word : words_) {
-    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(uint8_t(word >> shift));
-  }
+  CopyBytes(&bytes);
   return bytes;
+}
+
+void BitWriter::CopyBytes(std::vector<uint8_t>* bytes) const {
+  bytes->resize(words_.size() * 4);
+  uint8_t* out = bytes->data();
+  for (uint32_t word : words_) {
+    for (int shift = 0; shift < 32; shift += 8) *out++ = uint8_t(word >> shift);
+  }
 }
 
 }  // namespace vx

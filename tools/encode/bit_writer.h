@@ -10,13 +10,6 @@ namespace vx {
 
 class BitWriter {
  public:
-  // A writer that only counts what it is given (for measuring choices).
-  static BitWriter Counter() {
-    BitWriter counter;
-    counter.count_only_ = true;
-    return counter;
-  }
-
   // The low n bits (0..32) of value, bit 0 first.
   void Write(uint32_t value, unsigned n);
   // Every bit another writer holds, in order.
@@ -32,11 +25,12 @@ class BitWriter {
   size_t bit_count() const { return bits_; }
   // The stream padded with zero bits to whole words.
   std::vector<uint8_t> Bytes() const;
+  // The same into `bytes`, whose storage is reused.
+  void CopyBytes(std::vector<uint8_t>* bytes) const;
 
  private:
   std::vector<uint32_t> words_;
   size_t bits_ = 0;
-  bool count_only_ = false;
 };
 
 }  // namespace vx

@@ -1,6 +1,7 @@
 #include "tools/encode/block_modes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 
 #include "player/codec/idct.h"
@@ -13,9 +14,7 @@ namespace vx {
 namespace {
 
 unsigned BitLength(unsigned magnitude) {
-  unsigned length = 0;
-  for (; magnitude != 0; magnitude >>= 1) ++length;
-  return length;
+  return unsigned(std::bit_width(magnitude));
 }
 
 void Consider(double cost, const BlockContent& content, const uint8_t samples[64],
@@ -97,7 +96,7 @@ void PrepareDct(const uint8_t source[64], const uint8_t* prediction, DctInput* i
 }
 
 void TryDct(const DctInput& input, unsigned quantiser, const TrialSettings& settings,
-            BitWriter& scratch, BlockTrial* best) {
+            BlockTrial* best) {
   const uint8_t* source = input.source;
   const uint8_t* prediction = input.prediction;
   const bool intra = prediction == nullptr;
@@ -113,10 +112,10 @@ void TryDct(const DctInput& input, unsigned quantiser, const TrialSettings& sett
   uint8_t samples[64];
   for (int k = 0; k < 64; ++k) samples[k] = uint8_t(rebuilt[k] + (intra ? 0 : prediction[k]));
   const uint32_t error = SquaredError(source, samples);
-  if (error >= best->cost) return;
-  scratch.Clear();
-  WriteDctCoefficients(scratch, dct.coefficients.data());
-  const double bits = kTypeBits + kDcBits + 4 + double(scratch.bit_count());
+  // The coefficients take at least their 4-bit pass count.
+  constexpr double kFixedBits = kTypeBits + kDcBits + 4;
+  if (error + settings.lambda * (kFixedBits + 4) >= best->cost) return;
+  const double bits = kFixedBits + double(DctCoefficientBits(dct.coefficients.data()));
   Consider(error + settings.lambda * bits, dct, samples, best);
 }
 

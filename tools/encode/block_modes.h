@@ -44,8 +44,8 @@ struct DctInput {
 };
 void PrepareDct(const uint8_t source[64], const uint8_t* prediction, DctInput* input);
 
-// INTRA or INTER at quantiser q. `scratch` measures the coefficients' bits.
+// INTRA or INTER at quantiser q.
 void TryDct(const DctInput& input, unsigned quantiser, const TrialSettings& settings,
-            BitWriter& scratch, BlockTrial* best);
+            BlockTrial* best);
 
 }  // namespace vx

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "player/runtime/container.h"
-#include "tools/encode/video_frame_writer.h"
 
 namespace vx {
 
@@ -70,12 +69,13 @@ const PlaneEncoder* FrameEncoder::plane(SourcePlane plane) const {
   return planes_[plane] ? &planes_[plane]->encoder : nullptr;
 }
 
-std::vector<uint8_t> FrameEncoder::EncodePlane(Plane& plane, const uint8_t* source,
-                                               const PlaneCoding& coding, double* squared_error) {
+const std::vector<uint8_t>& FrameEncoder::EncodePlane(Plane& plane, const uint8_t* source,
+                                                      const PlaneCoding& coding,
+                                                      double* squared_error) {
   const uint32_t stored_width = plane.encoder.width();
   Pad(source, plane.visible_width, plane.visible_height, stored_width, plane.encoder.height(),
       plane.padded.data());
-  std::vector<uint8_t> stream = plane.encoder.Encode(plane.padded.data(), coding);
+  const std::vector<uint8_t>& stream = plane.encoder.Encode(plane.padded.data(), coding);
   *squared_error = SquaredError(source, plane.visible_width, plane.visible_height,
                                 plane.encoder.reconstruction().data(), stored_width);
   return stream;
@@ -86,23 +86,26 @@ std::vector<uint8_t> FrameEncoder::Encode(const SourcePicture& picture, const Pl
   PlaneCoding coding = wanted;
   coding.older_colours = format_.older_bitstream();
   const uint8_t* sources[kSourcePlaneCount] = {picture.luma, picture.cb, picture.cr, picture.alpha};
-  std::vector<uint8_t> streams[kSourcePlaneCount];
+  const bool cb_first = format_.cb_first();
+  std::vector<uint8_t>* streams[kSourcePlaneCount] = {
+      &parts_.luma, cb_first ? &parts_.first_chroma : &parts_.second_chroma,
+      cb_first ? &parts_.second_chroma : &parts_.first_chroma, &parts_.alpha};
   *quality = FrameQuality();
   for (int k = 0; k < kSourcePlaneCount; ++k) {
     if (!planes_[k]) continue;
     Plane& plane = *planes_[k];
-    streams[k] = EncodePlane(plane, sources[k], coding, &quality->squared_error[k]);
+    *streams[k] = EncodePlane(plane, sources[k], coding, &quality->squared_error[k]);
     quality->samples[k] = uint64_t(plane.visible_width) * plane.visible_height;
   }
-  VideoFrameParts parts;
-  parts.has_alpha = format_.alpha;
-  parts.alpha = std::move(streams[kSourceAlpha]);
-  parts.older_layout = format_.older_bitstream();
-  parts.luma = std::move(streams[kSourceLuma]);
-  const bool cb_first = format_.cb_first();
-  parts.first_chroma = std::move(streams[cb_first ? kSourceCb : kSourceCr]);
-  parts.second_chroma = std::move(streams[cb_first ? kSourceCr : kSourceCb]);
-  return AssembleVideoFrame(parts);
+  parts_.has_alpha = format_.alpha;
+  parts_.older_layout = format_.older_bitstream();
+  return AssembleVideoFrame(parts_);
+}
+
+void FrameEncoder::Keep() {
+  for (std::optional<Plane>& plane : planes_) {
+    if (plane) plane->encoder.Keep();
+  }
 }
 
 }  // namespace vx

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/encode/plane_encoder.h"
+#include "tools/encode/video_frame_writer.h"
 
 namespace vx {
 
@@ -45,9 +46,11 @@ class FrameEncoder {
  public:
   explicit FrameEncoder(const VideoFormat& format);
 
-  // The video data of the next frame.
+  // The video data of the next frame, coded against the pictures last kept: a frame
+  // can be coded again at other settings until Keep() makes its pictures the reference.
   std::vector<uint8_t> Encode(const SourcePicture& picture, const PlaneCoding& coding,
                               FrameQuality* quality);
+  void Keep();
   // A plane's reconstruction at its stored size (rows of stored_width), or null when the
   // movie has no such plane.
   const PlaneEncoder* plane(SourcePlane plane) const;
@@ -59,11 +62,12 @@ class FrameEncoder {
     std::vector<uint8_t> padded;
   };
 
-  std::vector<uint8_t> EncodePlane(Plane& plane, const uint8_t* source, const PlaneCoding& coding,
-                                   double* squared_error);
+  const std::vector<uint8_t>& EncodePlane(Plane& plane, const uint8_t* source,
+                                          const PlaneCoding& coding, double* squared_error);
 
   VideoFormat format_;
   std::optional<Plane> planes_[kSourcePlaneCount];
+  VideoFrameParts parts_;  // kept so that its buffers are reused
 };
 
 }  // namespace vx

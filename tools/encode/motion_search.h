@@ -29,7 +29,7 @@ class MotionSearch {
   // `starts` (the zero vector is always among them).
   MotionVector Search(const uint8_t source[64], uint32_t x, uint32_t y,
                       std::initializer_list<MotionVector> starts,
-                      const MotionSearchSettings& settings) const;
+                      const MotionSearchSettings& settings);
 
   // The 64 samples at (x + dx, y + dy).
   void Fetch(uint32_t x, uint32_t y, MotionVector v, uint8_t block[64]) const;
@@ -39,8 +39,13 @@ class MotionSearch {
   double Cost(const uint8_t source[64], uint32_t x, uint32_t y, MotionVector v,
               double rate_weight) const;
 
+  static constexpr int kSpan = 31;  // vectors -15..15 in each direction
+
   const uint8_t* reference_;
   uint32_t width_, height_;
+  // Vectors weighed in the current search carry its generation.
+  uint32_t visited_[kSpan * kSpan] = {};
+  uint32_t generation_ = 0;
 };
 
 }  // namespace vx

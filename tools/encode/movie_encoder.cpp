@@ -48,6 +48,7 @@ EncodedFrame MovieEncoder::Encode(const SourcePicture& picture) {
     if (attempt == retries || (ratio > 0.6 && ratio < 1.5)) break;
     scale = ClampScale(scale * std::clamp(ratio, 0.4, 3.0));
   }
+  frames_.Keep();
   rate_.Record(frame.video.size(), frame.key, scale, target);
   return frame;
 }

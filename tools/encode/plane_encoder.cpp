@@ -25,14 +25,14 @@ TrialSettings SettingsFor(const PlaneCoding& coding, double lambda) {
 
 // The ways a block can be drawn without the previous picture, best kept in `best`.
 void TryDrawn(const uint8_t source[64], const PlaneCoding& coding, const TrialSettings& settings,
-              BitWriter& scratch, BlockTrial* best) {
+              BlockTrial* best) {
   TryFill(source, settings, best);
   const unsigned low =
       coding.quantiser > coding.quantiser_spread ? coding.quantiser - coding.quantiser_spread : 0;
   const unsigned high = std::min(15u, coding.quantiser + coding.quantiser_spread);
   DctInput dct;
   PrepareDct(source, nullptr, &dct);
-  for (unsigned q = low; q <= high; ++q) TryDct(dct, q, settings, scratch, best);
+  for (unsigned q = low; q <= high; ++q) TryDct(dct, q, settings, best);
   if (coding.try_pattern) TryPattern(source, settings, best);
   if (coding.run_paths != 0) {
     TryRun(source, int(std::sqrt(settings.lambda)), coding.run_paths, settings, best);
@@ -45,7 +45,7 @@ void TryDrawn(const uint8_t source[64], const PlaneCoding& coding, const TrialSe
 PlaneEncoder::PlaneEncoder(uint32_t width, uint32_t height)
     : width_(width),
       height_(height),
-      reconstruction_(size_t(width) * height, 0),
+      writer_(width, height),
       decisions_(size_t(width / 8) * (height / 8)) {}
 
 void PlaneEncoder::DecideBlock(const uint8_t* source, uint32_t x, uint32_t y,
@@ -60,7 +60,7 @@ void PlaneEncoder::DecideBlock(const uint8_t* source, uint32_t x, uint32_t y,
   if (decision->cost <= coding.lambda * (kTypeBits + kColourBits)) return;
   BlockTrial drawn;
   drawn.cost = decision->cost;
-  TryDrawn(block, coding, settings, scratch_, &drawn);
+  TryDrawn(block, coding, settings, &drawn);
   if (drawn.cost < decision->cost) {
     decision->kind = Decision::kDraw;
     decision->cost = drawn.cost;
@@ -70,7 +70,7 @@ void PlaneEncoder::DecideBlock(const uint8_t* source, uint32_t x, uint32_t y,
 
 void PlaneEncoder::DecideInter(const uint8_t block[64], uint32_t x, uint32_t y,
                                const PlaneCoding& coding, Decision* decision) {
-  const MotionSearch search(reconstruction_.data(), width_, height_);
+  MotionSearch& search = *search_;
   uint8_t predicted[64];
   search.Fetch(x, y, {}, predicted);
   decision->kind = Decision::kSkip;
@@ -95,7 +95,7 @@ void PlaneEncoder::DecideInter(const uint8_t block[64], uint32_t x, uint32_t y,
   if (coding.try_residue) {
     ResidueTrial residue;
     residue.cost = decision->cost - coding.lambda * motion_bits;
-    TryResidue(block, predicted, SettingsFor(coding, coding.lambda), scratch_, &residue);
+    TryResidue(block, predicted, SettingsFor(coding, coding.lambda), &residue);
     if (residue.cost + coding.lambda * motion_bits < decision->cost) {
       decision->kind = Decision::kResidue;
       decision->cost = residue.cost + coding.lambda * motion_bits;
@@ -105,7 +105,7 @@ void PlaneEncoder::DecideInter(const uint8_t block[64], uint32_t x, uint32_t y,
   BlockTrial inter;
   DctInput dct;
   PrepareDct(block, predicted, &dct);
-  TryDct(dct, coding.quantiser, SettingsFor(coding, coding.lambda), scratch_, &inter);
+  TryDct(dct, coding.quantiser, SettingsFor(coding, coding.lambda), &inter);
   inter.cost += coding.lambda * motion_bits;
   if (inter.cost < decision->cost) {
     decision->kind = Decision::kInter, decision->cost = inter.cost;
@@ -129,7 +129,7 @@ void PlaneEncoder::TryScaled(const uint8_t* source, uint32_t x, uint32_t y,
   }
   // Each half-size sample stands for four: a quarter of the rate weighs as much.
   BlockTrial best;
-  TryDrawn(half, coding, SettingsFor(coding, coding.lambda / 4), scratch_, &best);
+  TryDrawn(half, coding, SettingsFor(coding, coding.lambda / 4), &best);
   if (best.cost == 1e300) return;
   const double rate =
       4 * (best.cost - SquaredError(half, best.samples)) + coding.lambda * kTypeBits;
@@ -180,7 +180,11 @@ void PlaneEncoder::Emit(PlaneWriter& writer) const {
   }
 }
 
-std::vector<uint8_t> PlaneEncoder::Encode(const uint8_t* source, const PlaneCoding& coding) {
+const std::vector<uint8_t>& PlaneEncoder::Encode(const uint8_t* source,
+                                                 const PlaneCoding& coding) {
+  if (keep_) writer_.UsePictureAsReference();
+  keep_ = false;
+  search_.emplace(writer_.reference().data(), width_, height_);
   for (uint32_t y = 0; y < height_; y += 8) {
     for (uint32_t x = 0; x < width_; x += 8) DecideBlock(source, x, y, coding, &at(x, y));
     if (coding.try_scaled && y % 16 == 8) {
@@ -190,11 +194,10 @@ std::vector<uint8_t> PlaneEncoder::Encode(const uint8_t* source, const PlaneCodi
   PlaneWriterOptions options;
   options.older_colours = coding.older_colours;
   options.choose_trees = true;
-  PlaneWriter writer(width_, height_, {}, options, std::move(reconstruction_));
-  Emit(writer);
-  std::vector<uint8_t> stream = writer.Finish();
-  reconstruction_ = writer.picture();
-  return stream;
+  writer_.Restart(options);
+  Emit(writer_);
+  writer_.Finish(&stream_);
+  return stream_;
 }
 
 }  // namespace vx

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "tools/encode/block_modes.h"
@@ -31,10 +32,14 @@ class PlaneEncoder {
   // Sizes are the plane's stored sizes (multiples of 8).
   PlaneEncoder(uint32_t width, uint32_t height);
 
-  // `source`: width x height samples, rows of `width`. Returns the plane's stream.
-  std::vector<uint8_t> Encode(const uint8_t* source, const PlaneCoding& coding);
+  // `source`: width x height samples, rows of `width`. Returns the plane's stream,
+  // good until the next call. It is coded against the reconstruction last kept (zeros
+  // before any), so a plane can be coded again at other settings until one is kept.
+  const std::vector<uint8_t>& Encode(const uint8_t* source, const PlaneCoding& coding);
+  // The last reconstruction becomes the reference of the next Encode.
+  void Keep() { keep_ = true; }
   // What a decoder rebuilds from the last stream (zeros before the first).
-  const std::vector<uint8_t>& reconstruction() const { return reconstruction_; }
+  const std::vector<uint8_t>& reconstruction() const { return writer_.picture(); }
   uint32_t width() const { return width_; }
   uint32_t height() const { return height_; }
 
@@ -67,9 +72,11 @@ class PlaneEncoder {
   Decision& at(uint32_t x, uint32_t y) { return decisions_[(y / 8) * (width_ / 8) + x / 8]; }
 
   uint32_t width_, height_;
-  std::vector<uint8_t> reconstruction_;
+  PlaneWriter writer_;  // its reference is the reconstruction coded against
+  bool keep_ = false;
+  std::vector<uint8_t> stream_;
   std::vector<Decision> decisions_;
-  BitWriter scratch_ = BitWriter::Counter();
+  std::optional<MotionSearch> search_;  // in the reconstruction being coded against
 };
 
 }  // namespace vx

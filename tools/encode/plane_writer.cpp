@@ -58,6 +58,17 @@ uint8_t OlderColour(uint8_t stored) {
 
 }  // namespace
 
+void RunContent::Add(unsigned length, bool single, const uint8_t* from) {
+  const unsigned count = single ? 1 : length;
+  if (length < 1 || length > 16 || span_count == spans.size() ||
+      colour_count + count > colours.size()) {
+    throw std::invalid_argument("run span: 1-16 positions, 64 in all");
+  }
+  spans[span_count++] = {uint8_t(length), single};
+  std::copy_n(from, count, colours.begin() + colour_count);
+  colour_count += count;
+}
+
 TreeCoder& PlaneTrees::at(int slot) {
   if (slot >= kColourHighTree && slot < kColourTree) return colour_high[slot - kColourHighTree];
   TreeCoder* const others[] = {&block_types, &sub_block_types, &colours, &patterns,
@@ -70,12 +81,33 @@ PlaneWriter::PlaneWriter(uint32_t width, uint32_t height, PlaneTrees trees,
     : width_(width),
       height_(height),
       trees_(std::move(trees)),
+      initial_trees_(trees_),
       options_(options),
       reference_(std::move(reference)),
       rows_(height / 8) {
   if (width % 8 != 0 || height % 8 != 0) throw std::invalid_argument("plane sizes: multiples of 8");
   if (reference_.empty()) reference_.assign(size_t(width) * height, 0);
   picture_ = options_.in_place ? reference_ : std::vector<uint8_t>(size_t(width) * height, 0);
+}
+
+void PlaneWriter::Restart(const PlaneWriterOptions& options) {
+  options_ = options;
+  trees_ = initial_trees_;
+  for (Row& row : rows_) {
+    for (std::vector<int32_t>& values : row.values) values.clear();
+    row.inline_bits.Clear();
+  }
+  x_ = y_ = 0;
+  colour_context_ = 0;
+  if (options_.in_place) {
+    std::copy(reference_.begin(), reference_.end(), picture_.begin());
+  } else {
+    std::fill(picture_.begin(), picture_.end(), 0);
+  }
+}
+
+void PlaneWriter::UsePictureAsReference() {
+  std::swap(reference_, picture_);
 }
 
 PlaneWriter::Row& PlaneWriter::row() {
@@ -231,20 +263,20 @@ std::array<uint8_t, 64> PlaneWriter::WriteRun(const RunContent& run) {
   BitWriter& bits = row().inline_bits;
   bits.Write(run.path, 4);
   unsigned remaining = 64, i = 0;
-  for (const RunSpan& span : run.spans) {
-    if (remaining <= 1 || span.length < 1 || span.length > 16 || span.length > remaining) {
+  const uint8_t* colours = run.colours.data();
+  for (unsigned k = 0; k < run.span_count; ++k) {
+    const RunContent::Span span = run.spans[k];
+    if (remaining <= 1 || span.length > remaining) {
       throw std::invalid_argument("run spans do not fit the block");
     }
     Put(kRuns, int32_t(span.length - 1));
     bits.Write(span.single, 1);
-    if (span.colours.size() != (span.single ? 1 : span.length)) {
-      throw std::invalid_argument("run span colours");
-    }
-    for (unsigned k = 0; k < span.length; ++k) {
-      const uint8_t colour = span.colours[span.single ? 0 : k];
-      if (!span.single || k == 0) Put(kColours, colour);
+    for (unsigned position = 0; position < span.length; ++position) {
+      const uint8_t colour = span.single ? colours[0] : colours[position];
+      if (!span.single || position == 0) Put(kColours, colour);
       run_block_[path[i++]] = colour;
     }
+    colours += span.single ? 1 : span.length;
     remaining -= span.length;
   }
   if (remaining == 1) {
@@ -386,21 +418,29 @@ void PlaneWriter::Code(int slot, BitWriter& out, uint8_t value) {
 }
 
 std::vector<uint8_t> PlaneWriter::Finish() {
-  BitWriter out;
+  std::vector<uint8_t> bytes;
+  Finish(&bytes);
+  return bytes;
+}
+
+void PlaneWriter::Finish(std::vector<uint8_t>* bytes) {
+  // Plain trees, made once: building them anew would allocate.
+  static const PlaneTrees kPlainTrees;
+  stream_.Clear();
   if (options_.choose_trees) {
     // A first pass with the plain trees counts the symbols; every tree chosen after
     // it codes all 16 symbols, so the second pass codes the same symbols.
     uint32_t counts[PlaneTrees::kCount][16] = {};
-    trees_ = PlaneTrees();
+    trees_ = kPlainTrees;
     symbol_counts_ = counts;
-    WriteStream(out);
+    WriteStream(stream_);
     symbol_counts_ = nullptr;
     for (int slot = 0; slot < PlaneTrees::kCount; ++slot)
       trees_.at(slot) = ChooseTree(counts[slot]);
-    out.Clear();
+    stream_.Clear();
   }
-  WriteStream(out);
-  return out.Bytes();
+  WriteStream(stream_);
+  stream_.CopyBytes(bytes);
 }
 
 void PlaneWriter::WriteStream(BitWriter& out) {

@@ -55,15 +55,23 @@ struct PatternContent {
   uint8_t colour1 = 0;
   std::array<uint8_t, 8> rows{};  // bit k of row r: column k takes colour1
 };
-struct RunSpan {
-  unsigned length = 1;           // 1-16 positions
-  std::vector<uint8_t> colours;  // one colour for the whole run, or `length` colours
-  bool single = true;            // sent as one colour
-};
+// Runs along a scan path, held in place (block contents are copied often while
+// blocks are weighed, and must not allocate).
 struct RunContent {
+  struct Span {
+    uint8_t length;  // 1-16 positions
+    bool single;     // one colour for the whole run, else one per position
+  };
   unsigned path = 0;
-  std::vector<RunSpan> spans;  // at least 49 positions; a run that would pass them stops
-  uint8_t last_colour = 0;     // position 63 when the spans cover exactly 63
+  // The spans cover at least 49 positions; a run that would pass them stops.
+  std::array<Span, 64> spans{};
+  unsigned span_count = 0;
+  std::array<uint8_t, 64> colours{};  // the spans' colours in order
+  unsigned colour_count = 0;
+  uint8_t last_colour = 0;  // position 63 when the spans cover exactly 63
+
+  // Appends a span: `colours` holds one colour when `single`, else `length` colours.
+  void Add(unsigned length, bool single, const uint8_t* colours);
 };
 struct DctContent {
   int16_t dc = 0;
@@ -99,6 +107,15 @@ class PlaneWriter {
 
   // The plane's stream, padded to whole words.
   std::vector<uint8_t> Finish();
+  // The same into `bytes`, whose storage is reused.
+  void Finish(std::vector<uint8_t>* bytes);
+
+  // Writing the plane again: every buffer is kept, so a writer used frame after frame
+  // allocates nothing once it has seen its largest plane. Restart writes over the same
+  // reference; UsePictureAsReference makes the picture just written the reference first.
+  void Restart(const PlaneWriterOptions& options);
+  void UsePictureAsReference();
+  const std::vector<uint8_t>& reference() const { return reference_; }
   // The picture the blocks mean, rows of `width`.
   const std::vector<uint8_t>& picture() const { return picture_; }
   uint32_t x() const { return x_; }
@@ -128,10 +145,12 @@ class PlaneWriter {
 
   uint32_t width_, height_;
   PlaneTrees trees_;
+  PlaneTrees initial_trees_;
   PlaneWriterOptions options_;
   std::vector<uint8_t> reference_;
   std::vector<uint8_t> picture_;
   std::vector<Row> rows_;
+  BitWriter stream_;
   uint32_t x_ = 0, y_ = 0;
   uint8_t run_block_[64] = {};
   unsigned colour_context_ = 0;

@@ -15,7 +15,7 @@ constexpr double kBitsPerValue = 6;     // what keeping a difference costs, roug
 }  // namespace
 
 void TryResidue(const uint8_t source[64], const uint8_t prediction[64],
-                const TrialSettings& settings, BitWriter& scratch, ResidueTrial* best) {
+                const TrialSettings& settings, ResidueTrial* best) {
   const int worth = int(settings.lambda * kBitsPerValue);
   ResidueContent residue;
   double error = 0;
@@ -34,9 +34,8 @@ void TryResidue(const uint8_t source[64], const uint8_t prediction[64],
   const unsigned changes = ResidueChanges(residue.values.data());
   if (changes > kMostChanges || error >= best->cost) return;
   residue.budget = changes - 1;
-  scratch.Clear();
-  WriteResidue(scratch, residue.budget, residue.values.data());
-  const double cost = error + settings.lambda * (kTypeBits + 7 + double(scratch.bit_count()));
+  const double cost =
+      error + settings.lambda * (kTypeBits + 7 + double(ResidueBits(residue.budget, residue.values.data())));
   if (cost >= best->cost) return;
   best->cost = cost;
   best->residue = residue;

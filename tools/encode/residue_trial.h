@@ -15,6 +15,6 @@ struct ResidueTrial {
 
 // `prediction`: the displaced block; the vector's bits are the caller's.
 void TryResidue(const uint8_t source[64], const uint8_t prediction[64],
-                const TrialSettings& settings, BitWriter& scratch, ResidueTrial* best);
+                const TrialSettings& settings, ResidueTrial* best);
 
 }  // namespace vx

@@ -21,30 +21,46 @@ struct Cut {
   };
   Span spans[64];
   unsigned count = 0;
-  uint8_t along[64];  // the samples as the path visits them, literal spans' colours
+  uint8_t along[64];  // the samples as the path visits them (filled for the chosen cut)
   bool last = false;  // position 63 takes one more colour
 };
 
-uint8_t MeanOf(const uint8_t* values, unsigned count, uint8_t lowest) {
-  unsigned sum = 0;
-  for (unsigned i = 0; i < count; ++i) sum += values[i];
-  return uint8_t(std::max<unsigned>(lowest, (sum + count / 2) / count));
-}
-
-// Cuts the samples of one path into spans; returns the bits they take.
-double CutPath(int tolerance, uint8_t lowest, Cut* cut) {
-  const uint8_t* along = cut->along;
+// Cuts the samples of one path into spans and returns what they cost, squared error
+// plus lambda x bits; gives up (returning `limit`) as soon as the cost reaches
+// `limit`, since both parts only grow along the path (so the samples are read only as
+// far as the cut gets).
+double CutPath(const uint8_t source[64], const uint8_t order[64], int tolerance, uint8_t lowest,
+               double lambda, double limit, Cut* cut) {
+  const auto along = [&](unsigned i) { return source[order[i]]; };
   cut->count = 0;
-  double bits = 4;
+  double bits = kTypeBits + 4;
+  uint32_t error = 0;
+  const auto reached = [&] { return double(error) + lambda * bits >= limit; };
+  // A single sample is sent as it is, raised to the lowest colour allowed.
+  const auto literal = [&](unsigned i) {
+    const int d = along(i) - std::max(along(i), lowest);
+    error += uint32_t(d * d);
+  };
   unsigned i = 0;
   while (64 - i > 1) {
     unsigned n = 1;
-    while (i + n < 64 && n < kLongestRun && std::abs(along[i + n] - along[i]) <= tolerance) ++n;
+    const int first = along(i);
+    unsigned sum = unsigned(first);
+    while (i + n < 64 && n < kLongestRun && std::abs(along(i + n) - first) <= tolerance) {
+      sum += along(i + n);
+      ++n;
+    }
     Cut::Span* previous = cut->count ? &cut->spans[cut->count - 1] : nullptr;
     if (n >= 2) {
-      cut->spans[cut->count++] = {uint8_t(i), uint8_t(n), true, MeanOf(along + i, n, lowest)};
+      const uint8_t colour = uint8_t(std::max<unsigned>(lowest, (sum + n / 2) / n));
+      cut->spans[cut->count++] = {uint8_t(i), uint8_t(n), true, colour};
       bits += kRunLengthBits + kColourBits;
+      for (unsigned k = i; k < i + n; ++k) {
+        const int d = along(k) - colour;
+        error += uint32_t(d * d);
+      }
       i += n;
+      if (reached()) return limit;
       continue;
     }
     if (previous != nullptr && !previous->single && previous->length < kLongestRun) {
@@ -54,11 +70,16 @@ double CutPath(int tolerance, uint8_t lowest, Cut* cut) {
       cut->spans[cut->count++] = {uint8_t(i), 1, false, 0};
       bits += kRunLengthBits + kColourBits;
     }
+    literal(i);
     ++i;
+    if (reached()) return limit;
   }
   cut->last = i == 63;
-  if (cut->last) bits += kColourBits;
-  return bits;
+  if (cut->last) {
+    bits += kColourBits;
+    literal(63);
+  }
+  return reached() ? limit : double(error) + lambda * bits;
 }
 
 // The samples a cut gives, in raster order.
@@ -77,15 +98,15 @@ RunContent ContentOf(const Cut& cut, unsigned path, uint8_t lowest) {
   run.path = path;
   for (unsigned k = 0; k < cut.count; ++k) {
     const Cut::Span& span = cut.spans[k];
-    RunSpan out{span.length, {}, span.single};
     if (span.single) {
-      out.colours.push_back(span.colour);
+      run.Add(span.length, true, &span.colour);
     } else {
-      for (unsigned i = span.start; i < unsigned(span.start + span.length); ++i) {
-        out.colours.push_back(std::max(cut.along[i], lowest));
+      uint8_t colours[16];
+      for (unsigned i = 0; i < span.length; ++i) {
+        colours[i] = std::max(cut.along[span.start + i], lowest);
       }
+      run.Add(span.length, false, colours);
     }
-    run.spans.push_back(std::move(out));
   }
   run.last_colour = std::max(cut.along[63], lowest);
   return run;
@@ -101,21 +122,18 @@ void TryRun(const uint8_t source[64], int tolerance, uint16_t paths, const Trial
   Cut cut, chosen;
   unsigned chosen_path = 16;
   double chosen_cost = best->cost;
-  uint8_t samples[64];
   for (unsigned path = 0; path < 16; ++path) {
     if (!((paths >> path) & 1)) continue;
     const uint8_t* order = kRunScanPaths[path];
-    for (int i = 0; i < 64; ++i) cut.along[i] = source[order[i]];
-    const double rate = settings.lambda * (kTypeBits + CutPath(tolerance, lowest, &cut));
-    if (rate >= chosen_cost) continue;
-    Draw(cut, order, lowest, samples);
-    const double cost = SquaredError(source, samples) + rate;
+    const double cost =
+        CutPath(source, order, tolerance, lowest, settings.lambda, chosen_cost, &cut);
     if (cost >= chosen_cost) continue;
     chosen_cost = cost;
     chosen_path = path;
     chosen = cut;
   }
   if (chosen_path == 16) return;
+  for (int i = 0; i < 64; ++i) chosen.along[i] = source[kRunScanPaths[chosen_path][i]];
   best->cost = chosen_cost;
   best->content = ContentOf(chosen, chosen_path, lowest);
   Draw(chosen, kRunScanPaths[chosen_path], lowest, best->samples);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
-#include <vector>
+#include <span>
 
 #include "player/codec/value_tree.h"
 
@@ -25,7 +25,13 @@ uint64_t CodedBits(unsigned shape, const uint32_t (&counts)[16], const uint8_t (
 TreeCoder ChooseTree(const uint32_t (&counts)[16]) {
   uint8_t order[16];
   std::iota(order, order + 16, uint8_t(0));
-  std::stable_sort(order, order + 16, [&](uint8_t a, uint8_t b) { return counts[a] > counts[b]; });
+  // Most frequent first, ties in symbol order (an insertion sort: stable, and unlike
+  // std::stable_sort it needs no buffer).
+  for (unsigned i = 1; i < 16; ++i) {
+    for (unsigned j = i; j > 0 && counts[order[j]] > counts[order[j - 1]]; --j) {
+      std::swap(order[j], order[j - 1]);
+    }
+  }
   const unsigned used = unsigned(std::count_if(counts, counts + 16, [](uint32_t c) { return c; }));
   if (used == 0) return TreeCoder();
   unsigned best_shape = 1;
@@ -35,8 +41,8 @@ TreeCoder ChooseTree(const uint32_t (&counts)[16]) {
     if (bits < best_bits) best_bits = bits, best_shape = shape;
   }
   TreeCoder chosen = used <= 8
-                         ? TreeCoder::Listed(best_shape, std::vector<uint8_t>(order, order + used))
-                         : TreeCoder::Merged(best_shape, std::vector<uint8_t>(order, order + 16));
+                         ? TreeCoder::Listed(best_shape, std::span<const uint8_t>(order, used))
+                         : TreeCoder::Merged(best_shape, std::span<const uint8_t>(order, 16));
   const uint64_t plain_bits = 4 + CodedBits(0, counts, order);
   return best_bits + chosen.description_bits() < plain_bits ? chosen : TreeCoder();
 }

@@ -1,5 +1,6 @@
 #include "tools/vxa/encode_report.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vx {
@@ -31,7 +32,8 @@ EncodeReport::EncodeReport(uint32_t total_frames, double frames_per_second, bool
       progress_(progress),
       per_frame_(per_frame),
       start_(std::chrono::steady_clock::now()),
-      processor_start_(std::clock()) {}
+      processor_start_(std::clock()),
+      second_(std::max<size_t>(1, size_t(std::lround(frames_per_second))), 0) {}
 
 EncodeReport::~EncodeReport() {
   if (stats_ != nullptr) std::fclose(stats_);
@@ -53,6 +55,10 @@ void EncodeReport::Frame(uint32_t index, const EncodedFrame& frame, size_t bytes
   key_frames_ += frame.key;
   scene_cuts_ += frame.scene_cut;
   frame_bytes_ += bytes;
+  uint64_t& oldest = second_[index % second_.size()];
+  second_bytes_ += bytes - oldest;
+  oldest = bytes;
+  if (second_bytes_ > busiest_second_) busiest_second_ = second_bytes_, busiest_end_ = index;
   double psnr[kSourcePlaneCount];
   for (int p = 0; p < kSourcePlaneCount; ++p) {
     squared_error_[p] += frame.quality.squared_error[p];
@@ -96,6 +102,10 @@ void EncodeReport::Finish(uint64_t movie_bytes) {
   std::fprintf(stderr, "%u frames (%u key, %u at scene cuts), %llu bytes, %.0f bytes/s\n", frames_,
                key_frames_, scene_cuts_, (unsigned long long)movie_bytes,
                duration > 0 ? movie_bytes / duration : 0.0);
+  const uint32_t window = uint32_t(second_.size());
+  std::fprintf(stderr, "fullest second: %llu bytes (frames %u-%u)\n",
+               (unsigned long long)busiest_second_,
+               busiest_end_ + 1 >= window ? busiest_end_ + 1 - window : 0, busiest_end_);
   std::fprintf(stderr, "PSNR overall");
   for (int p = 0; p < kSourcePlaneCount; ++p) {
     if (samples_[p] == 0) continue;

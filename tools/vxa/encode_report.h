@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "tools/encode/movie_encoder.h"
 
@@ -37,6 +38,10 @@ class EncodeReport {
   std::clock_t processor_start_;
   uint32_t frames_ = 0, key_frames_ = 0, scene_cuts_ = 0;
   uint64_t frame_bytes_ = 0;
+  // The sizes of the last second's frames (a ring) and the fullest second so far.
+  std::vector<uint64_t> second_;
+  uint64_t second_bytes_ = 0, busiest_second_ = 0;
+  uint32_t busiest_end_ = 0;
   double squared_error_[kSourcePlaneCount] = {};
   uint64_t samples_[kSourcePlaneCount] = {};
   double psnr_sum_[kSourcePlaneCount] = {};
