@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "archive/suspended_threads_win.h"
+#include "archive/x86_live_patch.h"
 #include "archive/x86_trampoline.h"
 
 namespace vx {
@@ -16,6 +18,7 @@ namespace {
 
 constexpr size_t kJumpLength = 5;     // E9 rel32
 constexpr size_t kPushRetLength = 6;  // 68 imm32 C3
+constexpr int kMostWaits = 100;       // milliseconds for a thread to leave a patched range
 
 // Trampolines are executed, and the program runs with data-execution prevention:
 // records come from a heap of our own whose pages may be executed.
@@ -57,22 +60,32 @@ void EncodeJump(uint8_t* out, uint32_t from, uint32_t to) {
   std::memcpy(out + 1, &displacement, 4);
 }
 
-// Writes `count` bytes at `address` and fills up to `total` with `fill`. The first
-// byte is a breakpoint until the rest is in place, so a thread running into the
-// half-written patch stops instead of executing a torn instruction.
-bool WritePatch(uint8_t* address, const uint8_t* bytes, size_t count, uint8_t fill, size_t total) {
-  if (count == 0) return true;
+// Writes `count` bytes at `address` and fills up to `total` with `fill`, made live so that
+// a thread running into the entry meanwhile never executes a torn instruction: it runs
+// either the old entry or the new one, or waits on a jump to itself for a moment.
+bool WriteCode(uint8_t* address, const uint8_t* bytes, size_t count, uint8_t fill, size_t total) {
   DWORD previous;
   if (!VirtualProtect(address, total, PAGE_EXECUTE_READWRITE, &previous)) return false;
-  volatile uint8_t* code = address;
-  code[0] = 0xCC;
-  for (size_t i = 1; i < count; ++i) code[i] = bytes[i];
-  code[0] = bytes[0];
-  for (size_t i = count; i < total; ++i) code[i] = fill;
+  const bool written = WriteLiveCode(address, bytes, count, fill, total);
   DWORD ignored;
   VirtualProtect(address, total, previous, &ignored);
   FlushInstructionCache(GetCurrentProcess(), address, total);
-  return true;
+  return written;
+}
+
+// WriteCode with the other threads held still. One that stands after the first byte of
+// the range, between two instructions of what changes (after the push of the patch, say,
+// before its return), would resume in the middle of different code: it is let run on for
+// a moment first, as long as it does not stay there.
+bool WritePatch(uint8_t* address, const uint8_t* bytes, size_t count, uint8_t fill, size_t total) {
+  if (count == 0) return true;
+  for (int wait = 0;; ++wait) {
+    if (wait > 0) Sleep(1);
+    SuspendedThreads others;
+    if (!others.AnyAt(address + 1, address + total) || wait == kMostWaits) {
+      return WriteCode(address, bytes, count, fill, total);
+    }
+  }
 }
 
 // The committed, executable code from `target` to the end of its memory region.
@@ -165,7 +178,8 @@ void RemoveHook(HookSlot& slot) {
   WritePatch(target, record->saved_bytes, record->saved_count, 0, record->saved_count);
   slot.store(target);
   record->marker = 0;
-  FreeRecord(record);
+  // The record stays allocated: a thread that read the slot just before may still be on
+  // its way through the trampoline, and freed memory would soon hold another hook's code.
 }
 
 }  // namespace vx

@@ -29,7 +29,8 @@ static_assert(sizeof(RedirectionHook) == 36);
 bool InstallHook(void* target, const void* replacement, HookSlot& slot);
 
 // Puts the saved bytes back and points the slot at the function itself. Nothing
-// happens for an empty slot or one that holds no installed hook.
+// happens for an empty slot or one that holds no installed hook. The record (with its
+// trampoline) is kept, marker cleared, for threads that may still run it.
 void RemoveHook(HookSlot& slot);
 
 }  // namespace vx

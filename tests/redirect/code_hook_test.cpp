@@ -2,13 +2,19 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "archive/code_hook_win.h"
 
 extern "C" {
+int DoubleAligned(int value);
+int DoubleAcrossWords(int value);
+int DoubleAtWordEnd(int value);
 int AddThousand(int value);
 int SignedWithCall(int value);
 int SignOnly(int value);
@@ -21,8 +27,35 @@ int SevenAfterJumpBack();
 // decodable code, so the trampoline must reach it from afar.
 // SevenAfterJumpBack(): returns 7 through a jump to the byte in front of it, which
 // only the five-byte patch leaves alone.
+// DoubleAligned(x), DoubleAcrossWords(x) and DoubleAtWordEnd(x): 2x, behind one seven-byte
+// instruction that the whole patch lies in. The first starts an aligned 8-byte word, so the
+// patch goes live in one store; the second starts 3 bytes into one, so its patch crosses
+// into the next; the third starts at the last byte of one, so even its first two bytes do.
 asm(R"(
   .text
+  .p2align 3
+  .globl _DoubleAligned
+_DoubleAligned:
+  .byte 0x8B, 0x84, 0x24, 0x04, 0x00, 0x00, 0x00   # mov eax, [esp+4] (32-bit displacement)
+  .byte 0x01, 0xC0                                 # add eax, eax
+  ret
+
+  .p2align 3
+  .byte 0xCC, 0xCC, 0xCC
+  .globl _DoubleAcrossWords
+_DoubleAcrossWords:
+  .byte 0x8B, 0x84, 0x24, 0x04, 0x00, 0x00, 0x00
+  .byte 0x01, 0xC0
+  ret
+
+  .p2align 3
+  .byte 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC
+  .globl _DoubleAtWordEnd
+_DoubleAtWordEnd:
+  .byte 0x8B, 0x84, 0x24, 0x04, 0x00, 0x00, 0x00
+  .byte 0x01, 0xC0
+  ret
+
   .globl _AddThousand
 _AddThousand:
   addl $1000, %eax
@@ -149,6 +182,64 @@ TEST(CodeHook, RemovingAnEmptyOrRemovedSlotDoesNothing) {
   const std::vector<uint8_t> restored = EntryBytes(&SignOnly, 8);
   RemoveHook(sign_only_slot);  // now points at the function itself: no marker there
   EXPECT_EQ(EntryBytes(&SignOnly, 8), restored);
+}
+
+HookSlot double_aligned_slot;
+HookSlot double_across_words_slot;
+HookSlot double_at_word_end_slot;
+
+template <HookSlot& slot>
+int ReplaceDouble(int value) {
+  return reinterpret_cast<IntFunction>(slot.load())(value) + 1;
+}
+
+// A second thread keeps calling the function while the hook is installed and removed over
+// and over: every call must give the plain result (2x) or the hooked one (2x + 1).
+TEST(CodeHook, CallsFromAnotherThreadWhileTheHookComesAndGoes) {
+  constexpr int kRounds = 200;
+  const struct {
+    const char* what;
+    IntFunction function;
+    const void* replacement;
+    HookSlot& slot;
+  } cases[] = {
+      {"aligned", &DoubleAligned, CodeOf(&ReplaceDouble<double_aligned_slot>), double_aligned_slot},
+      {"across words", &DoubleAcrossWords, CodeOf(&ReplaceDouble<double_across_words_slot>),
+       double_across_words_slot},
+      {"at a word's end", &DoubleAtWordEnd, CodeOf(&ReplaceDouble<double_at_word_end_slot>),
+       double_at_word_end_slot},
+  };
+  for (const auto& c : cases) {
+    const std::vector<uint8_t> original = EntryBytes(c.function, 10);
+    std::atomic<bool> stop{false};
+    std::atomic<int> plain{0}, hooked{0}, wrong{0};
+    std::thread caller([&] {
+      for (int i = 0; !stop.load(std::memory_order_relaxed); ++i) {
+        const int value = i & 0xFFFF;
+        const int result = c.function(value);
+        if (result == 2 * value) {
+          ++plain;
+        } else if (result == 2 * value + 1) {
+          ++hooked;
+        } else {
+          ++wrong;
+        }
+      }
+    });
+    int installed = 0;
+    for (int round = 0; round < kRounds; ++round) {
+      installed += InstallHook(CodeOf(c.function), c.replacement, c.slot);
+      RemoveHook(c.slot);
+    }
+    stop = true;
+    caller.join();
+    EXPECT_EQ(installed, kRounds) << c.what;
+    EXPECT_EQ(wrong.load(), 0) << c.what;
+    EXPECT_GT(plain + hooked, 0) << c.what;
+    EXPECT_EQ(EntryBytes(c.function, 10), original) << c.what;
+    std::printf("%s: %d plain and %d hooked calls during %d rounds\n", c.what, plain.load(),
+                hooked.load(), kRounds);
+  }
 }
 
 TEST(CodeHook, UnreadableTargetIsRefusedAndLeavesTheSlotEmpty) {
