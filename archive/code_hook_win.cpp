@@ -60,32 +60,33 @@ void EncodeJump(uint8_t* out, uint32_t from, uint32_t to) {
   std::memcpy(out + 1, &displacement, 4);
 }
 
-// Writes `count` bytes at `address` and fills up to `total` with `fill`, made live so that
-// a thread running into the entry meanwhile never executes a torn instruction: it runs
-// either the old entry or the new one, or waits on a jump to itself for a moment.
-bool WriteCode(uint8_t* address, const uint8_t* bytes, size_t count, uint8_t fill, size_t total) {
-  DWORD previous;
-  if (!VirtualProtect(address, total, PAGE_EXECUTE_READWRITE, &previous)) return false;
-  const bool written = WriteLiveCode(address, bytes, count, fill, total);
-  DWORD ignored;
-  VirtualProtect(address, total, previous, &ignored);
-  FlushInstructionCache(GetCurrentProcess(), address, total);
-  return written;
-}
-
-// WriteCode with the other threads held still. One that stands after the first byte of
-// the range, between two instructions of what changes (after the push of the patch, say,
-// before its return), would resume in the middle of different code: it is let run on for
-// a moment first, as long as it does not stay there.
-bool WritePatch(uint8_t* address, const uint8_t* bytes, size_t count, uint8_t fill, size_t total) {
-  if (count == 0) return true;
+// Writes `count` bytes at `address` and fills up to `total` with `fill`, the other threads
+// held still. One that stands after the first byte of the range, between two instructions
+// of what changes (after the push of the patch, say, before its return), would resume in
+// the middle of different code: it is let run on for a moment first, as long as it does
+// not stay there. Nothing here may wait for a lock, since a held thread may own it.
+bool WriteWithOthersHeld(uint8_t* address, const uint8_t* bytes, size_t count, uint8_t fill,
+                         size_t total) {
   for (int wait = 0;; ++wait) {
     if (wait > 0) Sleep(1);
     SuspendedThreads others;
     if (!others.AnyAt(address + 1, address + total) || wait == kMostWaits) {
-      return WriteCode(address, bytes, count, fill, total);
+      return WriteLiveCode(address, bytes, count, fill, total);
     }
   }
+}
+
+// The code is made writable before the other threads are held and restored after they run
+// on: changing protection takes the memory manager's locks.
+bool WritePatch(uint8_t* address, const uint8_t* bytes, size_t count, uint8_t fill, size_t total) {
+  if (count == 0) return true;
+  DWORD previous;
+  if (!VirtualProtect(address, total, PAGE_EXECUTE_READWRITE, &previous)) return false;
+  const bool written = WriteWithOthersHeld(address, bytes, count, fill, total);
+  DWORD ignored;
+  VirtualProtect(address, total, previous, &ignored);
+  FlushInstructionCache(GetCurrentProcess(), address, total);
+  return written;
 }
 
 // The committed, executable code from `target` to the end of its memory region.
@@ -147,26 +148,37 @@ bool InstallHookOrThrow(uint8_t* target, const void* replacement, HookSlot& slot
     std::memcpy(patch + 1, &address, 4);
     patch[5] = 0xC3;
   }
-  // The slot is ready before the first call can arrive through the patch.
-  slot.store(trampoline);
-  if (!WritePatch(target, patch, patch_length, 0x90, plan.patched)) {
-    slot.store(nullptr);
-    return false;
-  }
+  // The slot is ready before the first call can arrive through the patch. Until the patch
+  // is live, a caller that reads it runs the moved entry and then the rest of the function.
+  // Once published, the trampoline may be running on another thread: its record is kept
+  // even if the patch cannot be written.
   record.release();
-  return true;
+  void* const previous = slot.exchange(trampoline);
+  bool patched = false;
+  try {
+    patched = WritePatch(target, patch, patch_length, 0x90, plan.patched);
+  } catch (const std::exception&) {
+  }
+  if (!patched) slot.store(previous);
+  return patched;
+}
+
+// After a failed installation the slot is empty, except where an earlier hook of this
+// function left it holding the function itself: a replacement of that hook may still be
+// on its way to calling through it.
+void EmptyUnlessItHoldsTheFunction(HookSlot& slot, void* target) {
+  if (slot.load() != target) slot.store(nullptr);
 }
 
 }  // namespace
 
 bool InstallHook(void* target, const void* replacement, HookSlot& slot) {
-  slot.store(nullptr);
   try {
-    return InstallHookOrThrow(static_cast<uint8_t*>(target), replacement, slot);
+    if (InstallHookOrThrow(static_cast<uint8_t*>(target), replacement, slot)) return true;
   } catch (const std::exception&) {
-    slot.store(nullptr);
-    return false;
   }
+  EmptyUnlessItHoldsTheFunction(slot, target);
+  return false;
 }
 
 void RemoveHook(HookSlot& slot) {

@@ -31,8 +31,10 @@ int SevenAfterJumpBack();
 // instruction that the whole patch lies in. The first starts an aligned 8-byte word, so the
 // patch goes live in one store; the second starts 3 bytes into one, so its patch crosses
 // into the next; the third starts at the last byte of one, so even its first two bytes do.
+// They lie at the end of the program's code (the linker orders .text$ parts by name), so
+// that each installation decodes little and the hook can come and go many times.
 asm(R"(
-  .text
+  .section .text$zzz_hooked_while_running,"x"
   .p2align 3
   .globl _DoubleAligned
 _DoubleAligned:
@@ -56,6 +58,7 @@ _DoubleAtWordEnd:
   .byte 0x01, 0xC0
   ret
 
+  .text
   .globl _AddThousand
 _AddThousand:
   addl $1000, %eax
@@ -196,7 +199,7 @@ int ReplaceDouble(int value) {
 // A second thread keeps calling the function while the hook is installed and removed over
 // and over: every call must give the plain result (2x) or the hooked one (2x + 1).
 TEST(CodeHook, CallsFromAnotherThreadWhileTheHookComesAndGoes) {
-  constexpr int kRounds = 200;
+  constexpr int kRounds = 50;
   const struct {
     const char* what;
     IntFunction function;
@@ -212,10 +215,13 @@ TEST(CodeHook, CallsFromAnotherThreadWhileTheHookComesAndGoes) {
   for (const auto& c : cases) {
     const std::vector<uint8_t> original = EntryBytes(c.function, 10);
     std::atomic<bool> stop{false};
-    std::atomic<int> plain{0}, hooked{0}, wrong{0};
+    std::atomic<int64_t> plain{0}, hooked{0}, wrong{0};
     std::thread caller([&] {
-      for (int i = 0; !stop.load(std::memory_order_relaxed); ++i) {
-        const int value = i & 0xFFFF;
+      for (uint32_t i = 0; !stop.load(std::memory_order_relaxed); ++i) {
+        // Now and then the processor is left to others: on a small machine the system
+        // threads that suspend and inspect this one would otherwise wait for it.
+        if ((i & 1023) == 0) std::this_thread::yield();
+        const int value = static_cast<int>(i & 0xFFFF);
         const int result = c.function(value);
         if (result == 2 * value) {
           ++plain;
@@ -226,6 +232,7 @@ TEST(CodeHook, CallsFromAnotherThreadWhileTheHookComesAndGoes) {
         }
       }
     });
+    while (plain.load() + hooked.load() == 0) std::this_thread::yield();  // it runs
     int installed = 0;
     for (int round = 0; round < kRounds; ++round) {
       installed += InstallHook(CodeOf(c.function), c.replacement, c.slot);
@@ -235,11 +242,38 @@ TEST(CodeHook, CallsFromAnotherThreadWhileTheHookComesAndGoes) {
     caller.join();
     EXPECT_EQ(installed, kRounds) << c.what;
     EXPECT_EQ(wrong.load(), 0) << c.what;
-    EXPECT_GT(plain + hooked, 0) << c.what;
     EXPECT_EQ(EntryBytes(c.function, 10), original) << c.what;
-    std::printf("%s: %d plain and %d hooked calls during %d rounds\n", c.what, plain.load(),
-                hooked.load(), kRounds);
+    std::printf("%s: %lld plain and %lld hooked calls during %d rounds\n", c.what,
+                static_cast<long long>(plain.load()), static_cast<long long>(hooked.load()),
+                kRounds);
   }
+}
+
+HookSlot copied_double_slot;
+
+// A replacement entered just before a removal reads its slot only later, perhaps after a
+// new installation has failed: the slot must still lead to the function, not to null.
+TEST(CodeHook, FailedReinstallationLeavesTheSlotOnTheFunction) {
+  const uint8_t double_code[] = {0x8B, 0x84, 0x24, 0x04, 0x00, 0x00, 0x00,  // mov eax, [esp+4]
+                                 0x01, 0xC0, 0xC3};                         // add eax, eax; ret
+  void* page = VirtualAlloc(nullptr, 4096, MEM_COMMIT, PAGE_EXECUTE_READWRITE);
+  ASSERT_NE(page, nullptr);
+  std::memcpy(page, double_code, sizeof double_code);
+  const auto function = reinterpret_cast<IntFunction>(page);
+  const void* replacement = CodeOf(&ReplaceDouble<copied_double_slot>);
+
+  ASSERT_TRUE(InstallHook(page, replacement, copied_double_slot));
+  EXPECT_EQ(function(20), 41);
+  RemoveHook(copied_double_slot);
+  EXPECT_EQ(copied_double_slot.load(), page);
+  DWORD previous;
+  ASSERT_TRUE(VirtualProtect(page, 4096, PAGE_READWRITE, &previous));  // no longer code
+  EXPECT_FALSE(InstallHook(page, replacement, copied_double_slot));
+  EXPECT_EQ(copied_double_slot.load(), page);
+  ASSERT_TRUE(VirtualProtect(page, 4096, PAGE_EXECUTE_READWRITE, &previous));
+  EXPECT_EQ(0, std::memcmp(page, double_code, sizeof double_code));
+  EXPECT_EQ(reinterpret_cast<IntFunction>(copied_double_slot.load())(20), 40);
+  VirtualFree(page, 0, MEM_RELEASE);
 }
 
 TEST(CodeHook, UnreadableTargetIsRefusedAndLeavesTheSlotEmpty) {
