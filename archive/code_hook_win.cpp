@@ -77,12 +77,17 @@ bool WriteWithOthersHeld(uint8_t* address, const uint8_t* bytes, size_t count, u
 }
 
 // The code is made writable before the other threads are held and restored after they run
-// on: changing protection takes the memory manager's locks.
+// on: changing protection takes the memory manager's locks. False, with nothing written,
+// when the protection cannot be changed or memory runs out.
 bool WritePatch(uint8_t* address, const uint8_t* bytes, size_t count, uint8_t fill, size_t total) {
   if (count == 0) return true;
   DWORD previous;
   if (!VirtualProtect(address, total, PAGE_EXECUTE_READWRITE, &previous)) return false;
-  const bool written = WriteWithOthersHeld(address, bytes, count, fill, total);
+  bool written = false;
+  try {
+    written = WriteWithOthersHeld(address, bytes, count, fill, total);
+  } catch (const std::exception&) {
+  }
   DWORD ignored;
   VirtualProtect(address, total, previous, &ignored);
   FlushInstructionCache(GetCurrentProcess(), address, total);
@@ -154,13 +159,9 @@ bool InstallHookOrThrow(uint8_t* target, const void* replacement, HookSlot& slot
   // even if the patch cannot be written.
   record.release();
   void* const previous = slot.exchange(trampoline);
-  bool patched = false;
-  try {
-    patched = WritePatch(target, patch, patch_length, 0x90, plan.patched);
-  } catch (const std::exception&) {
-  }
-  if (!patched) slot.store(previous);
-  return patched;
+  if (WritePatch(target, patch, patch_length, 0x90, plan.patched)) return true;
+  slot.store(previous);
+  return false;
 }
 
 // After a failed installation the slot is empty, except where an earlier hook of this
@@ -187,7 +188,11 @@ void RemoveHook(HookSlot& slot) {
   auto* record = reinterpret_cast<RedirectionHook*>(trampoline) - 1;
   if (record->marker != RedirectionHook::kMarker) return;
   auto* target = reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(record->target));
-  WritePatch(target, record->saved_bytes, record->saved_count, 0, record->saved_count);
+  // An entry that could not be put back stays hooked, slot and all: the function itself
+  // would lead straight back into the replacement.
+  if (!WritePatch(target, record->saved_bytes, record->saved_count, 0, record->saved_count)) {
+    return;
+  }
   slot.store(target);
   record->marker = 0;
   // The record stays allocated: a thread that read the slot just before may still be on

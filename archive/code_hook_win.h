@@ -33,8 +33,9 @@ static_assert(sizeof(RedirectionHook) == 36);
 bool InstallHook(void* target, const void* replacement, HookSlot& slot);
 
 // Puts the saved bytes back and points the slot at the function itself. Nothing
-// happens for an empty slot or one that holds no installed hook. The record (with its
-// trampoline) is kept, marker cleared, for threads that may still run it.
+// happens for an empty slot or one that holds no installed hook, and a hook whose entry
+// cannot be written stays as it is. The record (with its trampoline) is kept, marker
+// cleared, for threads that may still run it.
 void RemoveHook(HookSlot& slot);
 
 }  // namespace vx

@@ -276,6 +276,23 @@ TEST(CodeHook, FailedReinstallationLeavesTheSlotOnTheFunction) {
   VirtualFree(page, 0, MEM_RELEASE);
 }
 
+// Pointing the slot at an entry that is still patched would send the replacement back
+// into itself: a removal that cannot write leaves the hook as it was.
+TEST(CodeHook, RemovalThatCannotWriteLeavesTheHookInPlace) {
+  const uint8_t double_code[] = {0x8B, 0x84, 0x24, 0x04, 0x00, 0x00, 0x00, 0x01, 0xC0, 0xC3};
+  void* page = VirtualAlloc(nullptr, 4096, MEM_COMMIT, PAGE_EXECUTE_READWRITE);
+  ASSERT_NE(page, nullptr);
+  std::memcpy(page, double_code, sizeof double_code);
+  ASSERT_TRUE(InstallHook(page, CodeOf(&ReplaceDouble<copied_double_slot>), copied_double_slot));
+  void* const trampoline = copied_double_slot.load();
+  ASSERT_TRUE(VirtualFree(page, 4096, MEM_DECOMMIT));  // the entry can no longer be written
+  RemoveHook(copied_double_slot);
+  EXPECT_EQ(copied_double_slot.load(), trampoline);
+  EXPECT_EQ((static_cast<const RedirectionHook*>(trampoline) - 1)->marker,
+            RedirectionHook::kMarker);
+  VirtualFree(page, 0, MEM_RELEASE);
+}
+
 TEST(CodeHook, UnreadableTargetIsRefusedAndLeavesTheSlotEmpty) {
   void* reserved = VirtualAlloc(nullptr, 4096, MEM_RESERVE, PAGE_NOACCESS);
   ASSERT_NE(reserved, nullptr);
