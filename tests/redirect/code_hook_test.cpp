@@ -250,15 +250,21 @@ TEST(CodeHook, CallsFromAnotherThreadWhileTheHookComesAndGoes) {
 }
 
 HookSlot copied_double_slot;
+constexpr size_t kDoubleLength = 10;  // DoubleAligned's instructions, ret included
+
+// A copy of DoubleAligned on a page of its own, whose memory a test may change.
+void* DoubleOnItsOwnPage() {
+  void* page = VirtualAlloc(nullptr, 4096, MEM_COMMIT, PAGE_EXECUTE_READWRITE);
+  if (page != nullptr) std::memcpy(page, CodeOf(&DoubleAligned), kDoubleLength);
+  return page;
+}
 
 // A replacement entered just before a removal reads its slot only later, perhaps after a
 // new installation has failed: the slot must still lead to the function, not to null.
 TEST(CodeHook, FailedReinstallationLeavesTheSlotOnTheFunction) {
-  const uint8_t double_code[] = {0x8B, 0x84, 0x24, 0x04, 0x00, 0x00, 0x00,  // mov eax, [esp+4]
-                                 0x01, 0xC0, 0xC3};                         // add eax, eax; ret
-  void* page = VirtualAlloc(nullptr, 4096, MEM_COMMIT, PAGE_EXECUTE_READWRITE);
+  const std::vector<uint8_t> double_code = EntryBytes(&DoubleAligned, kDoubleLength);
+  void* page = DoubleOnItsOwnPage();
   ASSERT_NE(page, nullptr);
-  std::memcpy(page, double_code, sizeof double_code);
   const auto function = reinterpret_cast<IntFunction>(page);
   const void* replacement = CodeOf(&ReplaceDouble<copied_double_slot>);
 
@@ -271,7 +277,7 @@ TEST(CodeHook, FailedReinstallationLeavesTheSlotOnTheFunction) {
   EXPECT_FALSE(InstallHook(page, replacement, copied_double_slot));
   EXPECT_EQ(copied_double_slot.load(), page);
   ASSERT_TRUE(VirtualProtect(page, 4096, PAGE_EXECUTE_READWRITE, &previous));
-  EXPECT_EQ(0, std::memcmp(page, double_code, sizeof double_code));
+  EXPECT_EQ(EntryBytes(static_cast<uint8_t*>(page), kDoubleLength), double_code);
   EXPECT_EQ(reinterpret_cast<IntFunction>(copied_double_slot.load())(20), 40);
   VirtualFree(page, 0, MEM_RELEASE);
 }
@@ -279,10 +285,8 @@ TEST(CodeHook, FailedReinstallationLeavesTheSlotOnTheFunction) {
 // Pointing the slot at an entry that is still patched would send the replacement back
 // into itself: a removal that cannot write leaves the hook as it was.
 TEST(CodeHook, RemovalThatCannotWriteLeavesTheHookInPlace) {
-  const uint8_t double_code[] = {0x8B, 0x84, 0x24, 0x04, 0x00, 0x00, 0x00, 0x01, 0xC0, 0xC3};
-  void* page = VirtualAlloc(nullptr, 4096, MEM_COMMIT, PAGE_EXECUTE_READWRITE);
+  void* page = DoubleOnItsOwnPage();
   ASSERT_NE(page, nullptr);
-  std::memcpy(page, double_code, sizeof double_code);
   ASSERT_TRUE(InstallHook(page, CodeOf(&ReplaceDouble<copied_double_slot>), copied_double_slot));
   void* const trampoline = copied_double_slot.load();
   ASSERT_TRUE(VirtualFree(page, 4096, MEM_DECOMMIT));  // the entry can no longer be written
