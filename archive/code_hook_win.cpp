@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "archive/suspended_threads_win.h"
+#include "archive/x86_live_patch.h"
 #include "archive/x86_trampoline.h"
 
 namespace vx {
@@ -16,6 +18,7 @@ namespace {
 
 constexpr size_t kJumpLength = 5;     // E9 rel32
 constexpr size_t kPushRetLength = 6;  // 68 imm32 C3
+constexpr int kMostWaits = 100;       // milliseconds for a thread to leave a patched range
 
 // Trampolines are executed, and the program runs with data-execution prevention:
 // records come from a heap of our own whose pages may be executed.
@@ -57,22 +60,38 @@ void EncodeJump(uint8_t* out, uint32_t from, uint32_t to) {
   std::memcpy(out + 1, &displacement, 4);
 }
 
-// Writes `count` bytes at `address` and fills up to `total` with `fill`. The first
-// byte is a breakpoint until the rest is in place, so a thread running into the
-// half-written patch stops instead of executing a torn instruction.
+// Writes `count` bytes at `address` and fills up to `total` with `fill`, the other threads
+// held still. One that stands after the first byte of the range, between two instructions
+// of what changes (after the push of the patch, say, before its return), would resume in
+// the middle of different code: it is let run on for a moment first, as long as it does
+// not stay there. Nothing here may wait for a lock, since a held thread may own it.
+bool WriteWithOthersHeld(uint8_t* address, const uint8_t* bytes, size_t count, uint8_t fill,
+                         size_t total) {
+  for (int wait = 0;; ++wait) {
+    if (wait > 0) Sleep(1);
+    SuspendedThreads others;
+    if (!others.AnyAt(address + 1, address + total) || wait == kMostWaits) {
+      return WriteLiveCode(address, bytes, count, fill, total);
+    }
+  }
+}
+
+// The code is made writable before the other threads are held and restored after they run
+// on: changing protection takes the memory manager's locks. False, with nothing written,
+// when the protection cannot be changed or memory runs out.
 bool WritePatch(uint8_t* address, const uint8_t* bytes, size_t count, uint8_t fill, size_t total) {
   if (count == 0) return true;
   DWORD previous;
   if (!VirtualProtect(address, total, PAGE_EXECUTE_READWRITE, &previous)) return false;
-  volatile uint8_t* code = address;
-  code[0] = 0xCC;
-  for (size_t i = 1; i < count; ++i) code[i] = bytes[i];
-  code[0] = bytes[0];
-  for (size_t i = count; i < total; ++i) code[i] = fill;
+  bool written = false;
+  try {
+    written = WriteWithOthersHeld(address, bytes, count, fill, total);
+  } catch (const std::exception&) {
+  }
   DWORD ignored;
   VirtualProtect(address, total, previous, &ignored);
   FlushInstructionCache(GetCurrentProcess(), address, total);
-  return true;
+  return written;
 }
 
 // The committed, executable code from `target` to the end of its memory region.
@@ -134,26 +153,33 @@ bool InstallHookOrThrow(uint8_t* target, const void* replacement, HookSlot& slot
     std::memcpy(patch + 1, &address, 4);
     patch[5] = 0xC3;
   }
-  // The slot is ready before the first call can arrive through the patch.
-  slot.store(trampoline);
-  if (!WritePatch(target, patch, patch_length, 0x90, plan.patched)) {
-    slot.store(nullptr);
-    return false;
-  }
+  // The slot is ready before the first call can arrive through the patch. Until the patch
+  // is live, a caller that reads it runs the moved entry and then the rest of the function.
+  // Once published, the trampoline may be running on another thread: its record is kept
+  // even if the patch cannot be written.
   record.release();
-  return true;
+  void* const previous = slot.exchange(trampoline);
+  if (WritePatch(target, patch, patch_length, 0x90, plan.patched)) return true;
+  slot.store(previous);
+  return false;
+}
+
+// After a failed installation the slot is empty, except where an earlier hook of this
+// function left it holding the function itself: a replacement of that hook may still be
+// on its way to calling through it.
+void EmptyUnlessItHoldsTheFunction(HookSlot& slot, void* target) {
+  if (slot.load() != target) slot.store(nullptr);
 }
 
 }  // namespace
 
 bool InstallHook(void* target, const void* replacement, HookSlot& slot) {
-  slot.store(nullptr);
   try {
-    return InstallHookOrThrow(static_cast<uint8_t*>(target), replacement, slot);
+    if (InstallHookOrThrow(static_cast<uint8_t*>(target), replacement, slot)) return true;
   } catch (const std::exception&) {
-    slot.store(nullptr);
-    return false;
   }
+  EmptyUnlessItHoldsTheFunction(slot, target);
+  return false;
 }
 
 void RemoveHook(HookSlot& slot) {
@@ -162,10 +188,15 @@ void RemoveHook(HookSlot& slot) {
   auto* record = reinterpret_cast<RedirectionHook*>(trampoline) - 1;
   if (record->marker != RedirectionHook::kMarker) return;
   auto* target = reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(record->target));
-  WritePatch(target, record->saved_bytes, record->saved_count, 0, record->saved_count);
+  // An entry that could not be put back stays hooked, slot and all: the function itself
+  // would lead straight back into the replacement.
+  if (!WritePatch(target, record->saved_bytes, record->saved_count, 0, record->saved_count)) {
+    return;
+  }
   slot.store(target);
   record->marker = 0;
-  FreeRecord(record);
+  // The record stays allocated: a thread that read the slot just before may still be on
+  // its way through the trampoline, and freed memory would soon hold another hook's code.
 }
 
 }  // namespace vx

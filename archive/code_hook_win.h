@@ -10,7 +10,9 @@
 namespace vx {
 
 // Where the replacement finds the original behaviour: the trampoline while the hook
-// is installed, the function itself after removal, null when installing failed.
+// is installed, the function itself after removal, null when installing failed. Once a
+// replacement may have read it, it never becomes null again: a replacement entered just
+// before a removal may read it after a new installation has begun.
 using HookSlot = std::atomic<void*>;
 
 // One patched function. The trampoline follows the header in the same block of
@@ -24,12 +26,16 @@ struct RedirectionHook {
 };
 static_assert(sizeof(RedirectionHook) == 36);
 
-// Patches `target` to jump to `replacement`; `slot` receives the trampoline. False
-// (slot empty, function untouched) when the entry cannot be decoded, moved or written.
+// Patches `target` to jump to `replacement`; `slot` receives the trampoline before the
+// patch goes live. False, with the function untouched, when the entry cannot be decoded,
+// moved or written: the slot is then empty, unless an earlier removal left it holding
+// the function itself, which it keeps.
 bool InstallHook(void* target, const void* replacement, HookSlot& slot);
 
 // Puts the saved bytes back and points the slot at the function itself. Nothing
-// happens for an empty slot or one that holds no installed hook.
+// happens for an empty slot or one that holds no installed hook, and a hook whose entry
+// cannot be written stays as it is. The record (with its trampoline) is kept, marker
+// cleared, for threads that may still run it.
 void RemoveHook(HookSlot& slot);
 
 }  // namespace vx

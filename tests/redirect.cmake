@@ -3,7 +3,9 @@
 vx_add_test(NAME x86_decoder_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/redirect/x86_decoder_test.cpp
             LIBS vx_x86)
 vx_add_test(NAME x86_trampoline_test
-            SOURCES ${CMAKE_CURRENT_LIST_DIR}/redirect/x86_trampoline_test.cpp LIBS vx_x86)
+            SOURCES ${CMAKE_CURRENT_LIST_DIR}/redirect/x86_trampoline_test.cpp
+                    ${CMAKE_CURRENT_LIST_DIR}/redirect/x86_live_patch_test.cpp
+            LIBS vx_x86)
 vx_add_test(NAME shadow_paths_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/redirect/shadow_paths_test.cpp
             LIBS vx_redirect)
 

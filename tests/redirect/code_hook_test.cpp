@@ -2,13 +2,19 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "archive/code_hook_win.h"
 
 extern "C" {
+int DoubleAligned(int value);
+int DoubleAcrossWords(int value);
+int DoubleAtWordEnd(int value);
 int AddThousand(int value);
 int SignedWithCall(int value);
 int SignOnly(int value);
@@ -21,7 +27,37 @@ int SevenAfterJumpBack();
 // decodable code, so the trampoline must reach it from afar.
 // SevenAfterJumpBack(): returns 7 through a jump to the byte in front of it, which
 // only the five-byte patch leaves alone.
+// DoubleAligned(x), DoubleAcrossWords(x) and DoubleAtWordEnd(x): 2x, behind one seven-byte
+// instruction that the whole patch lies in. The first starts an aligned 8-byte word, so the
+// patch goes live in one store; the second starts 3 bytes into one, so its patch crosses
+// into the next; the third starts at the last byte of one, so even its first two bytes do.
+// They lie at the end of the program's code (the linker orders .text$ parts by name), so
+// that each installation decodes little and the hook can come and go many times.
 asm(R"(
+  .section .text$zzz_hooked_while_running,"x"
+  .p2align 3
+  .globl _DoubleAligned
+_DoubleAligned:
+  .byte 0x8B, 0x84, 0x24, 0x04, 0x00, 0x00, 0x00   # mov eax, [esp+4] (32-bit displacement)
+  .byte 0x01, 0xC0                                 # add eax, eax
+  ret
+
+  .p2align 3
+  .byte 0xCC, 0xCC, 0xCC
+  .globl _DoubleAcrossWords
+_DoubleAcrossWords:
+  .byte 0x8B, 0x84, 0x24, 0x04, 0x00, 0x00, 0x00
+  .byte 0x01, 0xC0
+  ret
+
+  .p2align 3
+  .byte 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC
+  .globl _DoubleAtWordEnd
+_DoubleAtWordEnd:
+  .byte 0x8B, 0x84, 0x24, 0x04, 0x00, 0x00, 0x00
+  .byte 0x01, 0xC0
+  ret
+
   .text
   .globl _AddThousand
 _AddThousand:
@@ -149,6 +185,116 @@ TEST(CodeHook, RemovingAnEmptyOrRemovedSlotDoesNothing) {
   const std::vector<uint8_t> restored = EntryBytes(&SignOnly, 8);
   RemoveHook(sign_only_slot);  // now points at the function itself: no marker there
   EXPECT_EQ(EntryBytes(&SignOnly, 8), restored);
+}
+
+HookSlot double_aligned_slot;
+HookSlot double_across_words_slot;
+HookSlot double_at_word_end_slot;
+
+template <HookSlot& slot>
+int ReplaceDouble(int value) {
+  return reinterpret_cast<IntFunction>(slot.load())(value) + 1;
+}
+
+// A second thread keeps calling the function while the hook is installed and removed over
+// and over: every call must give the plain result (2x) or the hooked one (2x + 1).
+TEST(CodeHook, CallsFromAnotherThreadWhileTheHookComesAndGoes) {
+  constexpr int kRounds = 50;
+  const struct {
+    const char* what;
+    IntFunction function;
+    const void* replacement;
+    HookSlot& slot;
+  } cases[] = {
+      {"aligned", &DoubleAligned, CodeOf(&ReplaceDouble<double_aligned_slot>), double_aligned_slot},
+      {"across words", &DoubleAcrossWords, CodeOf(&ReplaceDouble<double_across_words_slot>),
+       double_across_words_slot},
+      {"at a word's end", &DoubleAtWordEnd, CodeOf(&ReplaceDouble<double_at_word_end_slot>),
+       double_at_word_end_slot},
+  };
+  for (const auto& c : cases) {
+    const std::vector<uint8_t> original = EntryBytes(c.function, 10);
+    std::atomic<bool> stop{false};
+    std::atomic<int64_t> plain{0}, hooked{0}, wrong{0};
+    std::thread caller([&] {
+      for (uint32_t i = 0; !stop.load(std::memory_order_relaxed); ++i) {
+        // Now and then the processor is left to others: on a small machine the system
+        // threads that suspend and inspect this one would otherwise wait for it.
+        if ((i & 1023) == 0) std::this_thread::yield();
+        const int value = static_cast<int>(i & 0xFFFF);
+        const int result = c.function(value);
+        if (result == 2 * value) {
+          ++plain;
+        } else if (result == 2 * value + 1) {
+          ++hooked;
+        } else {
+          ++wrong;
+        }
+      }
+    });
+    while (plain.load() + hooked.load() == 0) std::this_thread::yield();  // it runs
+    int installed = 0;
+    for (int round = 0; round < kRounds; ++round) {
+      installed += InstallHook(CodeOf(c.function), c.replacement, c.slot);
+      RemoveHook(c.slot);
+    }
+    stop = true;
+    caller.join();
+    EXPECT_EQ(installed, kRounds) << c.what;
+    EXPECT_EQ(wrong.load(), 0) << c.what;
+    EXPECT_EQ(EntryBytes(c.function, 10), original) << c.what;
+    std::printf("%s: %lld plain and %lld hooked calls during %d rounds\n", c.what,
+                static_cast<long long>(plain.load()), static_cast<long long>(hooked.load()),
+                kRounds);
+  }
+}
+
+HookSlot copied_double_slot;
+constexpr size_t kDoubleLength = 10;  // DoubleAligned's instructions, ret included
+
+// A copy of DoubleAligned on a page of its own, whose memory a test may change.
+void* DoubleOnItsOwnPage() {
+  void* page = VirtualAlloc(nullptr, 4096, MEM_COMMIT, PAGE_EXECUTE_READWRITE);
+  if (page != nullptr) std::memcpy(page, CodeOf(&DoubleAligned), kDoubleLength);
+  return page;
+}
+
+// A replacement entered just before a removal reads its slot only later, perhaps after a
+// new installation has failed: the slot must still lead to the function, not to null.
+TEST(CodeHook, FailedReinstallationLeavesTheSlotOnTheFunction) {
+  const std::vector<uint8_t> double_code = EntryBytes(&DoubleAligned, kDoubleLength);
+  void* page = DoubleOnItsOwnPage();
+  ASSERT_NE(page, nullptr);
+  const auto function = reinterpret_cast<IntFunction>(page);
+  const void* replacement = CodeOf(&ReplaceDouble<copied_double_slot>);
+
+  ASSERT_TRUE(InstallHook(page, replacement, copied_double_slot));
+  EXPECT_EQ(function(20), 41);
+  RemoveHook(copied_double_slot);
+  EXPECT_EQ(copied_double_slot.load(), page);
+  DWORD previous;
+  ASSERT_TRUE(VirtualProtect(page, 4096, PAGE_READWRITE, &previous));  // no longer code
+  EXPECT_FALSE(InstallHook(page, replacement, copied_double_slot));
+  EXPECT_EQ(copied_double_slot.load(), page);
+  ASSERT_TRUE(VirtualProtect(page, 4096, PAGE_EXECUTE_READWRITE, &previous));
+  EXPECT_EQ(EntryBytes(static_cast<uint8_t*>(page), kDoubleLength), double_code);
+  EXPECT_EQ(reinterpret_cast<IntFunction>(copied_double_slot.load())(20), 40);
+  VirtualFree(page, 0, MEM_RELEASE);
+}
+
+// Pointing the slot at an entry that is still patched would send the replacement back
+// into itself: a removal that cannot write leaves the hook as it was.
+TEST(CodeHook, RemovalThatCannotWriteLeavesTheHookInPlace) {
+  void* page = DoubleOnItsOwnPage();
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(InstallHook(page, CodeOf(&ReplaceDouble<copied_double_slot>), copied_double_slot));
+  void* const trampoline = copied_double_slot.load();
+  ASSERT_TRUE(VirtualFree(page, 4096, MEM_DECOMMIT));  // the entry can no longer be written
+  RemoveHook(copied_double_slot);
+  EXPECT_EQ(copied_double_slot.load(), trampoline);
+  EXPECT_EQ((static_cast<const RedirectionHook*>(trampoline) - 1)->marker,
+            RedirectionHook::kMarker);
+  VirtualFree(page, 0, MEM_RELEASE);
 }
 
 TEST(CodeHook, UnreadableTargetIsRefusedAndLeavesTheSlotEmpty) {

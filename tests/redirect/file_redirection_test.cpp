@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -352,6 +354,45 @@ TEST(FileStorageHandlerLife, DestroyRestoresEveryFunctionAndDeletesOnlyItsPlaceh
   DeleteFileA((shadow + "bktmp0.swm").c_str());
   DeleteFileA((shadow + "bktmp1.swm").c_str());
   DeleteFileA(archive.c_str());
+}
+
+// A thread of the program (the player's, say) goes on using ordinary files while the file
+// functions are patched and restored again and again under it: each call must behave as
+// the real one, and afterwards every function must be as it was.
+TEST(FileRedirectionLife, OrdinaryFileCallsOnAnotherThreadWhileTheFunctionsComeAndGo) {
+  constexpr int kRounds = 4;
+  const std::string path = WriteTestArchive();
+  const std::vector<uint8_t> junk(kArchiveBase, 0xEE);  // what the archive file starts with
+  const std::map<std::string, std::vector<uint8_t>> before = KernelEntries();
+  std::atomic<bool> stop{false};
+  std::atomic<int> calls{0}, wrong{0};
+  std::thread user([&] {
+    while (!stop.load()) {
+      const HANDLE file = OpenForReading(path);
+      uint8_t bytes[16] = {};
+      DWORD read = 0;
+      const bool right =
+          file != INVALID_HANDLE_VALUE && GetFileType(file) == FILE_TYPE_DISK &&
+          GetFileSize(file, nullptr) > kArchiveBase &&
+          SetFilePointer(file, 50, nullptr, FILE_BEGIN) == 50 &&
+          ReadFile(file, bytes, sizeof bytes, &read, nullptr) && read == sizeof bytes &&
+          std::equal(bytes, bytes + sizeof bytes, junk.begin()) && CloseHandle(file) &&
+          GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+      wrong += !right;
+      ++calls;
+    }
+  });
+  for (int round = 0; round < kRounds; ++round) {
+    InstallFileRedirection();
+    RemoveFileRedirection();
+  }
+  stop = true;
+  user.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_GT(calls.load(), 0);
+  EXPECT_EQ(KernelEntries(), before);
+  DeleteFileA(path.c_str());
+  std::printf("%d rounds of ordinary file calls during %d installations\n", calls.load(), kRounds);
 }
 
 TEST(FileStorageHandlerLife, EntriesThatCannotBeServedFailWithErrorCodesNotExceptions) {
