@@ -101,6 +101,8 @@ TEST(AttachTest, WritesTheOffsetOverTheRunAndAppendsTheMovie) {
 TEST(AttachTest, RefusesWithoutRoomAndLeavesThePlayerAlone) {
   std::vector<uint8_t> cut = Executable(u"~~~~~~~~~~");
   cut.resize(0x210);  // the resource section's directories are gone
+  std::vector<uint8_t> short_block = Executable(u"~~~~~~~~~~");
+  short_block.resize(0x25C);  // the string block runs past the end of the file
   const struct {
     const char* what;
     std::vector<uint8_t> player;
@@ -111,6 +113,7 @@ TEST(AttachTest, RefusesWithoutRoomAndLeavesThePlayerAlone) {
       {"another block", Executable(u"~~~~~~~~~~", 1)},
       {"not an executable", std::vector<uint8_t>(100, 'x')},
       {"cut short", cut},
+      {"string block cut short", short_block},
   };
   for (const auto& c : cases) {
     std::vector<uint8_t> player = c.player;

@@ -121,7 +121,8 @@ bool FindStringResource(const std::vector<uint8_t>& image, uint32_t id, StringRe
   const auto data_rva = bytes.Word(at, 4), data_size = bytes.Word(at + 4, 4);
   const auto block =
       data_rva && data_size ? FileOffset(layout, *data_rva, *data_size) : std::nullopt;
-  if (!block) return false;
+  // The section table may claim more file bytes than there are.
+  if (!block || !bytes.Has(*block, *data_size)) return false;
   size_t position = *block;
   const size_t end = *block + *data_size;
   for (uint32_t index = 0; index <= id % 16; ++index) {
