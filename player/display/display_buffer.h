@@ -18,9 +18,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "player/codec/pixel_format.h"
+#include "player/display/display_mode_search.h"
 #include "player/display/stretch_kinds.h"
 
 struct HWND__;  // the platform's window handle type
@@ -48,18 +48,10 @@ enum BlitStyle : uint32_t {
 inline constexpr uint32_t kBlitStyleCount = 11;
 
 // The buffer's own flags word.
-inline constexpr uint32_t kBufferFormatMask = 0xF;           // PixelFormatCode
-inline constexpr uint32_t kBufferShowsItself = 0x4000000;    // no per-frame blit needed
-inline constexpr uint32_t kBufferStretched = 0x8000000;      // shown at another size
-inline constexpr uint32_t kBufferRedrawAll = 0x80000000u;    // lost surface or moved window
-
-// The display mode asked for with kDisplayChangeMode: the size and the colour depths to
-// try in order (one depth, or a search order).
-struct DisplayModeRequest {
-  int32_t width = 0;
-  int32_t height = 0;
-  std::vector<int> depths;
-};
+inline constexpr uint32_t kBufferFormatMask = 0xF;         // PixelFormatCode
+inline constexpr uint32_t kBufferShowsItself = 0x4000000;  // no per-frame blit needed
+inline constexpr uint32_t kBufferStretched = 0x8000000;    // shown at another size
+inline constexpr uint32_t kBufferRedrawAll = 0x80000000u;  // lost surface or moved window
 
 // A rectangle in source (movie) pixels.
 struct DisplayRect {

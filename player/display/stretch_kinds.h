@@ -46,7 +46,6 @@ struct AcceptedSize {
 // Each dimension takes its target when its kind is allowed and keeps `current` otherwise.
 AcceptedSize AcceptDestinationSize(uint32_t source_width, uint32_t source_height,
                                    uint32_t current_width, uint32_t current_height,
-                                   uint32_t target_width, uint32_t target_height,
-                                   uint32_t allowed);
+                                   uint32_t target_width, uint32_t target_height, uint32_t allowed);
 
 }  // namespace vx
