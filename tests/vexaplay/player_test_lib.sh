@@ -55,12 +55,10 @@ wait_shown() {
   return 1
 }
 
-player_window() { x search --name "$1" | head -n 1; }
+player_window() { x search --name 'Vexa Video Player' | head -n 1; }
+
+# focus_player: the keyboard focus to the player's window.
+focus_player() { x windowfocus --sync "$(player_window)"; }
 
 # press KEY: to the player's window.
-press() {
-  local window
-  window=$(x search --class VexaWin | head -n 1)
-  [ -n "$window" ] || window=$(x search --name 'Vexa Video Player' | head -n 1)
-  x windowfocus --sync "$window" key "$1"
-}
+press() { x windowfocus --sync "$(player_window)" key "$1"; }
