@@ -6,30 +6,28 @@ set -euo pipefail
 source "$(dirname "$0")/player_test_lib.sh"
 player_setup "$@"
 frames=8
-make_movie "$work/clip.vxa" $frames 4
-reference_frames "$work/clip.vxa" $frames "$work/ref"
-wine_in "$closing_writer" "$work/closing.vxa"
-reference_frames "$work/closing.vxa" 1 "$work/closing"
+make_movie "$work/clip.vxa" $frames 4 64 48
+closing_reference "$work/closing"
 
 start_saver "$vexaplay" "$work/clip.vxa" /L /I2 /X0 /Y0
-wait_shown 0 0 64 48 "$work/ref" $frames >/dev/null || fail "the movie never showed"
+wait_shown 0 0 64 48 "$work/clip.vxa.ref" $frames >/dev/null || fail "the movie never showed"
 
 press space
 sleep 1
-paused=$(shown_frame 0 0 64 48 "$work/ref" $frames)
+paused=$(shown_frame 0 0 64 48 "$work/clip.vxa.ref" $frames)
 sleep 2
-[ "$(shown_frame 0 0 64 48 "$work/ref" $frames)" = "$paused" ] || fail "Space did not pause"
+[ "$(shown_frame 0 0 64 48 "$work/clip.vxa.ref" $frames)" = "$paused" ] || fail "Space did not pause"
 press Return
 sleep 2
-stepped=$(shown_frame 0 0 64 48 "$work/ref" $frames)
+stepped=$(shown_frame 0 0 64 48 "$work/clip.vxa.ref" $frames)
 [ "$stepped" = $(( (paused + 1) % frames )) ] ||
   fail "Enter while paused showed frame $stepped after $paused"
 sleep 1.5
-[ "$(shown_frame 0 0 64 48 "$work/ref" $frames)" = "$stepped" ] || fail "Enter did not stay paused"
+[ "$(shown_frame 0 0 64 48 "$work/clip.vxa.ref" $frames)" = "$stepped" ] || fail "Enter did not stay paused"
 press space
 moved=""
 for _ in $(seq 30); do
-  [ "$(shown_frame 0 0 64 48 "$work/ref" $frames)" != "$stepped" ] && { moved=1; break; }
+  [ "$(shown_frame 0 0 64 48 "$work/clip.vxa.ref" $frames)" != "$stepped" ] && { moved=1; break; }
   sleep 0.5
 done
 [ -n "$moved" ] || fail "a second Space did not resume"

@@ -6,8 +6,8 @@ set -euo pipefail
 source "$(dirname "$0")/player_test_lib.sh"
 player_setup "$@"
 frames=8
-make_movie "$work/clip.vxa" $frames 8
-reference_frames "$work/clip.vxa" $frames "$work/ref"
+make_movie "$work/clip.vxa" $frames 8 64 48 ";" attach --player "$vexaplay" "$work/clip.vxa" \
+  -o "$work/carrier.exe"
 # Top-left of the screen, no frame: the client area is the window.
 place=(/I2 /X0 /Y0)
 
@@ -16,7 +16,7 @@ play_and_check() {
   local what=$1
   shift
   start_saver "$@"
-  shown=$(wait_shown 0 0 64 48 "$work/ref" $frames) ||
+  shown=$(wait_shown 0 0 64 48 "$work/clip.vxa.ref" $frames) ||
     fail "$what: the screen never showed a frame of the movie ($shown)"
   echo "$what: frame $shown on screen"
   press Escape
@@ -28,7 +28,6 @@ play_and_check() {
 
 play_and_check "named movie" "$vexaplay" "$work/clip.vxa" /L "${place[@]}"
 
-wine_in "$vxa" attach --player "$vexaplay" "$work/clip.vxa" -o "$work/carrier.exe"
 play_and_check "appended movie" "$work/carrier.exe" /L "${place[@]}"
 
 head -c 12345 /dev/urandom >"$work/bundle.bin"

@@ -5,13 +5,12 @@ set -euo pipefail
 source "$(dirname "$0")/player_test_lib.sh"
 player_setup "$@"
 frames=8
-make_movie "$work/clip.vxa" $frames 8
-reference_frames "$work/clip.vxa" $frames "$work/ref"
-wine_in "$vxa" attach --player "$vexaplay" "$work/clip.vxa" -o "$work/vexa.scr"
+make_movie "$work/clip.vxa" $frames 8 64 48 ";" attach --player "$vexaplay" "$work/clip.vxa" \
+  -o "$work/vexa.scr"
 
 start_saver "$work/vexa.scr" /s
 # Centred on the 1024 x 768 screen: ((1024 - 64) / 2) & ~3, (768 - 48) / 2.
-wait_shown 480 360 64 48 "$work/ref" $frames >/dev/null || fail "the saver never showed the movie"
+wait_shown 480 360 64 48 "$work/clip.vxa.ref" $frames >/dev/null || fail "the saver never showed the movie"
 case "$(pixel_at 5 5)" in "srgb(0,0,0)") ;; *) fail "the screen around the movie is not black" ;; esac
 press space
 wait_end 60 || fail "a key did not end the screensaver"

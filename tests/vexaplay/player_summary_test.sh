@@ -4,7 +4,7 @@
 set -euo pipefail
 source "$(dirname "$0")/player_test_lib.sh"
 player_setup "$@"
-make_movie "$work/short.vxa" 6 25
+make_movie "$work/short.vxa" 6 25 64 48
 
 start_saver "$vexaplay" "$work/short.vxa" /S
 summary=$(wine_in "$box_helper" "Vexa Playback Summary" ok 300) || fail "no summary box"

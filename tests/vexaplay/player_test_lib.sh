@@ -1,35 +1,42 @@
 # Shared steps of the player's Windows tests; sourced by each test script after
-#   player_setup WINE_RUN PREFIX VEXAPLAY VXA BOX_HELPER WRITE_CLOSING_IMAGE
+#   player_setup WINE_RUN PREFIX VEXAPLAY BOX_HELPER PLAYER_FIXTURE
 # The screensaver tests' helpers (wine_in, x, fail, start_saver, wait_end, ...) serve here too:
 # a player runs in the background with its exit code in $work/status.
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../flash_standin/saver_test_lib.sh"
 
 player_setup() {
-  wine_run=$1 prefix=$2 vexaplay=$3 vxa=$4 box_helper=$5 closing_writer=$6
+  wine_run=$1 prefix=$2 vexaplay=$3 box_helper=$4 fixture=$5
   work=$(mktemp -d)
+  log="$work/player.log"  # start_saver clears it; the player writes none
   runner=""
   trap 'saver_cleanup' EXIT
   display=$("$wine_run" --prefix "$prefix" --display)
   hold_desktop
 }
 
-# make_movie OUT.vxa FRAMES FPS [WIDTH HEIGHT]: our test clip, encoded by our encoder.
+# make_movie OUT.vxa FRAMES FPS WIDTH HEIGHT [MORE vxa COMMANDS]: our test clip, encoded by our
+# encoder, with each frame decoded and put through the 32-bit converter (format 3) into
+# OUT.vxa.ref/N.bgra; MORE (";" then a vxa subcommand ...) runs in the same program start.
 make_movie() {
-  local out=$1 frames=$2 fps=$3 width=${4:-64} height=${5:-48}
+  local out=$1 frames=$2 fps=$3 width=$4 height=$5
+  shift 5
+  mkdir -p "$out.ref"
   python3 "$here/movie_frames.py" clip "$work/clip.y4m" "$width" "$height" "$frames" "$fps"
-  wine_in "$vxa" encode "$work/clip.y4m" -o "$out" --quality 80 >/dev/null
+  local commands=(encode "$work/clip.y4m" -o "$out" --quality 80 ";" decode "$out" -o "$out.ref/y4m")
+  for n in $(seq 0 $((frames - 1))); do
+    commands+=(";" convert "$out.ref/y4m" --format 3 --frame "$n" -o "$out.ref/$n.bgra")
+  done
+  wine_in "$fixture" vxa "${commands[@]}" "$@" >"$work/fixture.out" 2>&1 ||
+    { cat "$work/fixture.out" >&2; fail "could not make $out"; }
 }
 
-# reference_frames MOVIE.vxa COUNT DIR: each frame decoded and put through the 32-bit converter
-# (format 3) into DIR/N.bgra.
-reference_frames() {
-  local movie=$1 count=$2 dir=$3
-  mkdir -p "$dir"
-  wine_in "$vxa" decode "$movie" -o "$dir/decoded.y4m" >/dev/null
-  for n in $(seq 0 $((count - 1))); do
-    wine_in "$vxa" convert "$dir/decoded.y4m" --format 3 --frame "$n" -o "$dir/$n.bgra" >/dev/null
-  done
+# closing_reference DIR: the closing image and its picture through the 32-bit converter.
+closing_reference() {
+  mkdir -p "$1"
+  wine_in "$fixture" closing "$1/closing.vxa"
+  wine_in "$fixture" vxa decode "$1/closing.vxa" -o "$1/y4m" ";" \
+    convert "$1/y4m" --format 3 -o "$1/0.bgra" >/dev/null
 }
 
 # shown_frame X Y WIDTH HEIGHT DIR COUNT: which reference frame the screen shows there.
