@@ -26,16 +26,16 @@ play_and_check() {
   [ "$(cat "$work/status")" = 0 ] || fail "$what: exit code $(cat "$work/status")"
 }
 
-play_and_check "named movie" "$vexaplay" "$work/clip.vxa" /L "${place[@]}"
+play_and_check "named movie" "$vexaplay" "$(windows_path "$work/clip.vxa")" /L "${place[@]}"
 
 play_and_check "appended movie" "$work/carrier.exe" /L "${place[@]}"
 
 head -c 12345 /dev/urandom >"$work/bundle.bin"
 cat "$work/clip.vxa" >>"$work/bundle.bin"
-play_and_check "movie inside a file" "$vexaplay" "$work/bundle.bin|12345" /L "${place[@]}"
+play_and_check "movie inside a file" "$vexaplay" "$(windows_path "$work/bundle.bin")|12345" /L "${place[@]}"
 
 # A name that is no movie: the open's message in a "Vexa Error" box, exit code 1.
-start_saver "$vexaplay" "$work/bundle.bin|7"
+start_saver "$vexaplay" "$(windows_path "$work/bundle.bin")|7"
 message=$(wine_in "$box_helper" "Vexa Error" ok 120) || fail "no error box for a bad offset"
 [ "$message" = "Not a Vexa file." ] || fail "error box says '$message'"
 wait_end 30 || fail "the player did not end after the error box"
