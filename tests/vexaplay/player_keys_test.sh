@@ -9,7 +9,7 @@ frames=8
 make_movie "$work/clip.vxa" $frames 4 64 48
 closing_reference "$work/closing"
 
-start_saver "$vexaplay" "$(windows_path "$work/clip.vxa")" /L /I2 /X0 /Y0
+start_saver "$vexaplay" "$(windows_path "$work/clip.vxa")" /L /I102 /X0 /Y0
 wait_shown 0 0 64 48 "$work/clip.vxa.ref" $frames >/dev/null || fail "the movie never showed"
 
 press space

@@ -8,7 +8,7 @@ frames=8
 make_movie "$work/a.vxa" $frames 4 64 48
 make_movie "$work/b.vxa" $frames 4 32 32
 
-start_saver "$vexaplay" "$(windows_path "$work/a.vxa")" "$(windows_path "$work/b.vxa")" /L3 /I2 /X0 /Y0
+start_saver "$vexaplay" "$(windows_path "$work/a.vxa")" "$(windows_path "$work/b.vxa")" /L3 /I102 /X0 /Y0
 wait_shown 0 0 64 48 "$work/a.vxa.ref" $frames >/dev/null || fail "the first movie never showed"
 
 notepad=$(x search --name 'Notepad' | head -n 1)

@@ -8,8 +8,8 @@ player_setup "$@"
 frames=8
 make_movie "$work/clip.vxa" $frames 8 64 48 ";" attach --player "$vexaplay" "$work/clip.vxa" \
   -o "$work/carrier.exe"
-# Top-left of the screen, no frame: the client area is the window.
-place=(/I2 /X0 /Y0)
+# Top-left of the screen, no frame (the client area is the window), above the desktop holder.
+place=(/I102 /X0 /Y0)
 
 # play_and_check WHAT PROGRAM ARGS...: a frame of the clip shows, then Esc twice ends it.
 play_and_check() {
