@@ -36,7 +36,7 @@ play_and_check "movie inside a file" "$vexaplay" "$(windows_path "$work/bundle.b
 
 # A name that is no movie: the open's message in a "Vexa Error" box, exit code 1.
 start_saver "$vexaplay" "$(windows_path "$work/bundle.bin")|7"
-message=$(wine_in "$box_helper" "Vexa Error" ok 120) || fail "no error box for a bad offset"
+message=$(read_box "Vexa Error" 120) || fail "no error box for a bad offset"
 [ "$message" = "Not a Vexa file." ] || fail "error box says '$message'"
 wait_end 30 || fail "the player did not end after the error box"
 [ "$(cat "$work/status")" = 1 ] || fail "exit code $(cat "$work/status") after an open error"

@@ -17,7 +17,7 @@ wait_end 60 || fail "a key did not end the screensaver"
 [ "$(cat "$work/status")" = 0 ] || fail "exit code $(cat "$work/status")"
 
 start_saver "$work/vexa.scr" /c
-text=$(wine_in "$box_helper" "Vexa Video Player" ok 120) || fail "no box in configure mode"
+text=$(read_box "Vexa Video Player" 120) || fail "no box in configure mode"
 [ "$text" = "There are no settings for this screensaver." ] || fail "configure box says '$text'"
 wait_end 30 || fail "configure mode did not end"
 [ "$(cat "$work/status")" = 0 ] || fail "configure mode exit code $(cat "$work/status")"

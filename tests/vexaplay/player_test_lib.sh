@@ -62,6 +62,10 @@ wait_shown() {
   return 1
 }
 
+# read_box CAPTION SECONDS: the text of a message box with that caption, which is then closed
+# (Wine's console ends lines with CR LF).
+read_box() { wine_in "$box_helper" "$1" ok "$2" | tr -d '\r'; }
+
 player_window() { x search --name 'Vexa Video Player' | head -n 1; }
 
 # focus_player: the keyboard focus to the player's window.
