@@ -7,7 +7,7 @@ player_setup "$@"
 make_movie "$work/short.vxa" 6 25 64 48
 
 start_saver "$vexaplay" "$(windows_path "$work/short.vxa")" /S
-summary=$(wine_in "$box_helper" "Vexa Playback Summary" ok 300) || fail "no summary box"
+summary=$(read_box "Vexa Playback Summary" 300) || fail "no summary box"
 echo "$summary"
 for line in "Video: 64 x 48 at 25.0 frames/sec" "Total frames: 6" "Total frames played: 6" \
             "Frame rate played: 25.0 frames/sec" "Skipped frames: 0" "Blitting style: DIB Section"; do
@@ -18,7 +18,7 @@ wait_end 30 || fail "the player did not end after the summary"
 [ "$(cat "$work/status")" = 0 ] || fail "exit code $(cat "$work/status")"
 
 start_saver "$vexaplay" "$(windows_path "$work/short.vxa")" /P2
-help=$(wine_in "$box_helper" "Vexa Video Player Help" ok 120) || fail "no help box for /P2"
+help=$(read_box "Vexa Video Player Help" 120) || fail "no help box for /P2"
 grep -q "^Vexa Video Player 1.9c" <<<"$help" || fail "the help text starts '$(head -n 1 <<<"$help")'"
 wait_end 30 || fail "the player did not end after the help box"
 echo "summary: ok"
