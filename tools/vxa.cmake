@@ -49,3 +49,7 @@ target_sources(vx_vxa PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/vxa/json_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vxa/player_options_command.cpp)
 target_link_libraries(vx_vxa PUBLIC vx_player_options)
+# vxa attach: a player that carries its own movie.
+target_sources(vx_vxa PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/vxa/pe_string_resource.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vxa/attach.cpp)

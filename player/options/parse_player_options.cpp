@@ -33,9 +33,9 @@ void SetFlag(PlayerSettings* settings, char letter, uint32_t open_flag) {
 
 void ApplyPlaybackSwitches(PlayerSettings* s) {
   SetFlag(s, 'P', kOpenPreload);
-  SetFlag(s, 'G', kOpenNoPrefill);
-  SetFlag(s, 'K', kOpenNoReadThread);
-  SetFlag(s, 'N', kOpenNeverSkip);
+  SetFlag(s, 'G', kOpenNoInitialFill);
+  SetFlag(s, 'K', kOpenForegroundOnly);
+  SetFlag(s, 'N', kOpenNoSkip);
   if (const SwitchValue* loop = Find(*s, 'L')) {
     const bool bare = loop->form == SwitchValue::Form::kBare;
     s->loop_count = bare || loop->number <= 0 ? 0 : loop->number;
@@ -57,7 +57,7 @@ void ApplyPlaybackSwitches(PlayerSettings* s) {
   }
   if (const auto buffer = NonNegative(*s, 'E')) {
     s->read_buffer = *buffer;
-    s->open_flags |= kOpenReadBuffer;
+    s->open_flags |= kOpenReadBufferSize;
   }
 }
 
@@ -70,7 +70,7 @@ void ApplyDisplayOptions(PlayerSettings* s, int32_t value) {
   s->show_alpha = value >= 1000;
   if (s->show_alpha) {
     s->open_flags |= kOpenAlpha;
-    s->copy_flags |= kCopyShowAlpha;
+    s->copy_flags |= kPlayerCopyShowAlpha;
   }
 }
 

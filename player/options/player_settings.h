@@ -12,25 +12,13 @@
 #include "player/options/option_number.h"
 #include "player/options/option_switches.h"
 #include "player/options/playback_size.h"
+#include "player/runtime/open_flags.h"
 
 namespace vx {
 
-// Open flags for the movie opener.
-constexpr uint32_t kOpenRateOverride = 0x1000;
-constexpr uint32_t kOpenPreload = 0x2000;
-constexpr uint32_t kOpenTrackList = 0x4000;
-constexpr uint32_t kOpenGrayscale = 0x20000;
-constexpr uint32_t kOpenNeverSkip = 0x80000;
-constexpr uint32_t kOpenAlpha = 0x100000;
-constexpr uint32_t kOpenNoPrefill = 0x200000;
-constexpr uint32_t kOpenSimulatedSpeed = 0x400000;
-constexpr uint32_t kOpenFromHandle = 0x800000;
-constexpr uint32_t kOpenReadBuffer = 0x1000000;
-constexpr uint32_t kOpenNoReadThread = 0x8000000;
-constexpr int kOpenScalingShift = 28;
 // Display-buffer creation flags and per-frame copy flags.
 constexpr uint32_t kBufferChangeDisplayMode = 0x800000;
-constexpr uint32_t kCopyShowAlpha = 0x100800;
+constexpr uint32_t kPlayerCopyShowAlpha = 0x100800;
 
 constexpr int32_t kCentred = -3000;
 constexpr int32_t kPreviewSoundTrack = -1;  // matches no track: the preview is silent

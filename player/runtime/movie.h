@@ -26,28 +26,13 @@
 #include "player/codec/video_decoder.h"
 #include "player/runtime/container.h"
 #include "player/runtime/movie_source.h"
+#include "player/runtime/open_flags.h"
 #include "player/runtime/platform.h"
 #include "player/runtime/runtime_memory.h"
 #include "player/runtime/service_threads.h"
 #include "player/runtime/sound_track.h"
 
 namespace vx {
-
-// OpenFlags.
-constexpr uint32_t kOpenNoVideo = 0x400;
-constexpr uint32_t kOpenRateOverride = 0x1000;
-constexpr uint32_t kOpenPreload = 0x2000;
-constexpr uint32_t kOpenTrackList = 0x4000;
-constexpr uint32_t kOpenNoSkip = 0x80000;
-constexpr uint32_t kOpenAlpha = 0x100000;
-constexpr uint32_t kOpenNoInitialFill = 0x200000;  // also: no foreground reading in a copy
-constexpr uint32_t kOpenSimulatedSpeed = 0x400000;
-constexpr uint32_t kOpenFileHandle = 0x800000;
-constexpr uint32_t kOpenReadBufferSize = 0x1000000;
-constexpr uint32_t kOpenCustomSource = 0x2000000;
-constexpr uint32_t kOpenMemory = 0x4000000;
-constexpr uint32_t kOpenForegroundOnly = 0x8000000;
-constexpr uint32_t kOpenScalingMask = 0x70000000;
 
 constexpr uint32_t kMaxSoundTracks = 16;
 constexpr uint32_t kSoundRestartMs = 300000;
@@ -89,6 +74,7 @@ struct FrameStats {
   uint32_t target_fill = 0, fill = 0;
   uint64_t data_rate = 0;  // bytes per second over the window
   uint32_t span_ms = 1;    // time of the last frames of the window
+  uint32_t window_frames = 0;  // how many finished frames that time covers
   uint64_t totals_ms[kTotalCount] = {};
 };
 

@@ -240,7 +240,8 @@ bool RegisterWithServiceThreads(Movie& movie) {
       !RegisterServiceNode(&sound_service_thread, kSoundServiceRate, &movie.sound_node)) {
     return false;
   }
-  if (movie.flags & kOpenForegroundOnly || movie.preloaded) return true;
+  // A movie in memory or preloaded has no byte source left to read ahead.
+  if (movie.flags & kOpenForegroundOnly || movie.preloaded || !movie.source_open) return true;
   movie.background_reading =
       RegisterServiceNode(&io_service_thread, kIoServiceRate, &movie.io_node);
   return movie.background_reading;

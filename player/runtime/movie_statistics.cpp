@@ -38,6 +38,7 @@ void GetFrameStats(const Movie* movie, FrameStats* stats) {
   const uint32_t back = std::min(window, movie->ring_length - 1);
   const uint32_t span = RingEntry(*movie, 0, 0) - RingEntry(*movie, 0, back);
   stats->span_ms = span == 0 ? 1 : span;
+  stats->window_frames = back;
   for (int i = 0; i < kTotalCount; ++i) {
     stats->totals_ms[i] = RingEntry(*movie, i + 1, 0) - RingEntry(*movie, i + 1, back);
   }

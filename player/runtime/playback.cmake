@@ -23,7 +23,10 @@ if(WIN32)
     ${CMAKE_CURRENT_LIST_DIR}/time_source_win32.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sound_waveout_win32.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sound_dsound_win32.cpp)
-  target_link_libraries(vx_playback PUBLIC winmm)
+  # System DLLs loaded at run time (DirectSound, DirectDraw, the password check).
+  add_library(vx_system_library STATIC ${CMAKE_CURRENT_LIST_DIR}/system_library_win32.cpp)
+  target_include_directories(vx_system_library PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(vx_playback PUBLIC winmm vx_system_library)
 else()
   target_sources(vx_playback PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/platform_posix.cpp

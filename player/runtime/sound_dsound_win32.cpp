@@ -11,10 +11,10 @@
 #include <cstring>
 #include <mutex>
 #include <new>
-#include <string>
 
 #include "player/runtime/playback_clock.h"
 #include "player/runtime/sound_levels.h"
+#include "player/runtime/system_library_win32.h"
 #include "player/runtime/sound_track.h"
 #include "player/runtime/sound_win32.h"
 #include "player/runtime/time_source.h"
@@ -329,19 +329,6 @@ bool OpenTrack(SoundTrack& track, uint32_t rate, uint32_t bits, uint32_t channel
   FillSilence(*device, 0, device->size);
   AttachDriver(track, &kDirectSoundOps, device, device->chunk, bits == 8);
   return true;
-}
-
-// DSOUND.DLL from the system folder only: a copy beside the program or in the current
-// folder is never loaded.
-HMODULE LoadSystemLibrary(const char* name) {
-  char folder[MAX_PATH];
-  const UINT length = GetSystemDirectoryA(folder, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return nullptr;
-  const std::string path = std::string(folder, length) + "\\" + name;
-  const UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS);
-  HMODULE module = LoadLibraryA(path.c_str());
-  SetErrorMode(previous);
-  return module;
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ constexpr vx::Subcommand kSubcommands[] = {
     {"options",
      "[--module NAME] [--resource TEXT] [--winini TEXT] [--screen WxH] -- PROGRAM ARGS...",
      vx::RunPlayerOptions},
+    {"attach", "--player vexaplay.exe MOVIE -o PLAYER.exe", vx::RunAttach},
 };
 
 void PrintUsage(std::FILE* stream) {

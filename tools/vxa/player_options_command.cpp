@@ -166,7 +166,7 @@ void PrintPlaySettings(const PlayerSettings& s) {
   std::printf(", \"sound_track\": %s", OptionalNumber(s.has_sound_track, s.sound_track).c_str());
   std::printf(", \"read_speed\": %s, \"read_buffer\": %s",
               OptionalNumber(s.open_flags & kOpenSimulatedSpeed, s.read_speed).c_str(),
-              OptionalNumber(s.open_flags & kOpenReadBuffer, s.read_buffer).c_str());
+              OptionalNumber(s.open_flags & kOpenReadBufferSize, s.read_buffer).c_str());
   std::printf(", \"disabled_controls\": %u, \"window_style\": %u, \"topmost\": %s",
               s.disabled_controls, s.window_style, Bool(s.topmost).c_str());
   std::printf(", \"waveout\": %s, \"summary\": %s, \"statistics\": %s, \"keep_playing\": %s",

@@ -22,5 +22,6 @@ int RunConvert(const Arguments& arguments);
 int RunEncode(const Arguments& arguments);
 int RunPlay(const Arguments& arguments);
 int RunPlayerOptions(const Arguments& arguments);
+int RunAttach(const Arguments& arguments);
 
 }  // namespace vx

@@ -1,0 +1,20 @@
+// The built-in closing image: a one-frame 224 x 252 movie shown after the last loop.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vx {
+
+inline constexpr uint32_t kClosingImageWidth = 224;
+inline constexpr uint32_t kClosingImageHeight = 252;
+// Where a click on the closing image leads.
+inline constexpr char kProjectPage[] = "https://vexa-video.example.org/";
+// The version check's page; "win64&" is added for a 32-bit player on 64-bit Windows.
+inline constexpr char kVersionCheckPage[] = "https://vexa-video.example.org/update?";
+inline constexpr char kPlayerVersion[] = "1.9c";
+
+extern const uint8_t kClosingImageMovie[];
+extern const size_t kClosingImageMovieSize;
+
+}  // namespace vx

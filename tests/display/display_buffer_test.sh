@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# A display buffer of one style shows a known picture where the window is, or is refused
+# with its message, or changes the display mode and gives it back.
+#   display_buffer_test.sh WINE_RUN PREFIX PROBE_EXE draw STYLE [--stretch W H]
+#   display_buffer_test.sh WINE_RUN PREFIX PROBE_EXE refuse STYLE MESSAGE
+#   display_buffer_test.sh WINE_RUN PREFIX PROBE_EXE mode STYLE W H DEPTHS
+# "mode" runs inside a Wine virtual desktop of 1024 x 768.
+set -euo pipefail
+wine_run=$1 prefix=$2 program=$3 kind=$4 style=$5
+shift 5
+work=$(mktemp -d)
+runner=""
+trap '[ -n "$runner" ] && kill $runner 2>/dev/null; rm -rf "$work"' EXIT
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+stop_file="$work/stop"
+
+# Starts the probe in the background (optionally through a virtual desktop), output in $work/out.
+start_probe() {
+  if [ "$kind" = mode ]; then
+    "$wine_run" --prefix "$prefix" explorer /desktop=vxprobe,1024x768 "$(windows_path "$program")" \
+      "$@" >"$work/out" 2>"$work/err" &
+  else
+    "$wine_run" --prefix "$prefix" "$program" "$@" >"$work/out" 2>"$work/err" &
+  fi
+  runner=$!
+}
+
+# Waits until the probe printed a line matching $1, or ended.
+wait_for() {
+  for _ in $(seq 1800); do
+    grep -q "$1" "$work/out" && return 0
+    kill -0 "$runner" 2>/dev/null || break
+    sleep 0.1
+  done
+  grep -q "$1" "$work/out"
+}
+
+finish_probe() {
+  touch "$stop_file"
+  local status=0
+  wait "$runner" || status=$?
+  runner=""
+  return $status
+}
+
+fail() {
+  echo "FAILED: $*" >&2
+  cat "$work/out" "$work/err" >&2
+  exit 1
+}
+
+# Colour at (x, y) of the screen as "r g b".
+pixel() {
+  convert "$work/screen.png" -format '%[fx:int(255*p{'"$1,$2"'}.r)] %[fx:int(255*p{'"$1,$2"'}.g)] %[fx:int(255*p{'"$1,$2"'}.b)]' info:
+}
+
+# expect_colour NAME X Y R G B: each component within 3 of the expected one.
+expect_colour() {
+  local name=$1 x=$2 y=$3 r g b
+  read -r r g b < <(pixel "$x" "$y")
+  echo "$name at ($x,$y): $r $g $b"
+  for pair in "$r $4" "$g $5" "$b $6"; do
+    set -- $pair
+    [ $(( $1 > $2 ? $1 - $2 : $2 - $1 )) -le 3 ] || fail "$name at ($x,$y) is $r $g $b, expected about $4 $5 $6"
+  done
+}
+
+case "$kind" in
+  draw)
+    start_probe "$style" "$@" --until "$(windows_path "$stop_file")"
+    wait_for '^ready' || fail "the probe never drew"
+    sleep 1
+    read -r ax ay aw ah < <(sed -n 's/.* area=\([-0-9]*\),\([-0-9]*\),\([0-9]*\),\([0-9]*\) .*/\1 \2 \3 \4/p' "$work/out")
+    display=$("$wine_run" --prefix "$prefix" --display)
+    import -display "$display" -window root "$work/screen.png"
+    grep '^ready' "$work/out"
+    # The picture's red left half, white top-right and black bottom-right quarters
+    # (the converters give 254 or 255 for white).
+    expect_colour red $((ax + aw / 4)) $((ay + ah / 2)) 255 1 0
+    expect_colour white $((ax + 3 * aw / 4)) $((ay + ah / 4)) 254 254 254
+    expect_colour black $((ax + 3 * aw / 4)) $((ay + 3 * ah / 4)) 0 0 0
+    finish_probe || fail "the probe failed on closing"
+    ;;
+  refuse)
+    message=$1
+    start_probe "$style" --until "$(windows_path "$stop_file")"
+    status=0
+    wait "$runner" || status=$?
+    runner=""
+    [ "$status" -eq 1 ] || fail "exit $status, expected 1"
+    grep -qxF "error: $message" <(tr -d '\r' <"$work/out") || fail "expected the message \"$message\""
+    echo "refused with \"$message\""
+    ;;
+  mode)
+    start_probe "$style" --mode "$1" "$2" "$3" --until "$(windows_path "$stop_file")"
+    wait_for '^ready' || fail "the probe never drew"
+    grep '^ready' "$work/out"
+    grep -q "^ready .* screen=$1x$2x" "$work/out" || fail "the screen is not $1 x $2"
+    finish_probe || fail "the probe failed on closing"
+    wait_for '^closed' || fail "no report after closing"
+    grep '^closed' "$work/out"
+    grep -q '^closed screen=1024x768x' "$work/out" || fail "the mode was not given back"
+    ;;
+  *) echo "unknown kind $kind" >&2; exit 2 ;;
+esac
+echo "display buffer $kind $style: ok"

@@ -1,0 +1,75 @@
+# Shared steps of the player's Windows tests; sourced by each test script after
+#   player_setup WINE_RUN PREFIX VEXAPLAY BOX_HELPER PLAYER_FIXTURE
+# The screensaver tests' helpers (wine_in, x, fail, start_saver, wait_end, ...) serve here too:
+# a player runs in the background with its exit code in $work/status.
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/../flash_standin/saver_test_lib.sh"
+
+player_setup() {
+  wine_run=$1 prefix=$2 vexaplay=$3 box_helper=$4 fixture=$5
+  work=$(mktemp -d)
+  log="$work/player.log"  # start_saver clears it; the player writes none
+  runner=""
+  trap 'saver_cleanup' EXIT
+  display=$("$wine_run" --prefix "$prefix" --display)
+  hold_desktop
+}
+
+# make_movie OUT.vxa FRAMES FPS WIDTH HEIGHT [MORE vxa COMMANDS]: our test clip, encoded by our
+# encoder, with each frame decoded and put through the 32-bit converter (format 3) into
+# OUT.vxa.ref/N.bgra; MORE (";" then a vxa subcommand ...) runs in the same program start.
+make_movie() {
+  local out=$1 frames=$2 fps=$3 width=$4 height=$5
+  shift 5
+  mkdir -p "$out.ref"
+  python3 "$here/movie_frames.py" clip "$work/clip.y4m" "$width" "$height" "$frames" "$fps"
+  local commands=(encode "$work/clip.y4m" -o "$out" --quality 80 ";" decode "$out" -o "$out.ref/y4m")
+  for n in $(seq 0 $((frames - 1))); do
+    commands+=(";" convert "$out.ref/y4m" --format 3 --frame "$n" -o "$out.ref/$n.bgra")
+  done
+  wine_in "$fixture" vxa "${commands[@]}" "$@" >"$work/fixture.out" 2>&1 ||
+    { cat "$work/fixture.out" >&2; fail "could not make $out"; }
+}
+
+# closing_reference DIR: the closing image and its picture through the 32-bit converter.
+closing_reference() {
+  mkdir -p "$1"
+  wine_in "$fixture" closing "$1/closing.vxa"
+  wine_in "$fixture" vxa decode "$1/closing.vxa" -o "$1/y4m" ";" \
+    convert "$1/y4m" --format 3 -o "$1/0.bgra" >/dev/null
+}
+
+# shown_frame X Y WIDTH HEIGHT DIR COUNT: which reference frame the screen shows there.
+shown_frame() {
+  local x0=$1 y0=$2 width=$3 height=$4 dir=$5 count=$6
+  import -display "$display" -window root "$work/screen.png"
+  convert "$work/screen.png" -crop "${width}x${height}+${x0}+${y0}" -depth 8 "rgb:$work/crop.rgb"
+  local frames=()
+  for n in $(seq 0 $((count - 1))); do frames+=("$dir/$n.bgra"); done
+  python3 "$here/movie_frames.py" match "$work/crop.rgb" "$width" "$height" "${frames[@]}"
+}
+
+# wait_shown X Y WIDTH HEIGHT DIR COUNT [SECONDS]: until a reference frame shows; prints it.
+wait_shown() {
+  local seconds=${7:-120} shown
+  for _ in $(seq "$seconds"); do
+    shown=$(shown_frame "$1" "$2" "$3" "$4" "$5" "$6")
+    case "$shown" in none*) ;; *) echo "$shown"; return 0 ;; esac
+    saver_ended && break
+    sleep 1
+  done
+  echo "$shown"
+  return 1
+}
+
+# read_box CAPTION SECONDS: the text of a message box with that caption, which is then closed
+# (Wine's console ends lines with CR LF).
+read_box() { wine_in "$box_helper" "$1" ok "$2" | tr -d '\r'; }
+
+player_window() { x search --name 'Vexa Video Player' | head -n 1; }
+
+# focus_player: the keyboard focus to the player's window.
+focus_player() { x windowfocus --sync "$(player_window)"; }
+
+# press KEY: to the player's window.
+press() { x windowfocus --sync "$(player_window)" key "$1"; }
