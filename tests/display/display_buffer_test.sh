@@ -13,14 +13,18 @@ runner=""
 trap '[ -n "$runner" ] && kill $runner 2>/dev/null; rm -rf "$work"' EXIT
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 stop_file="$work/stop"
+report="$work/report"
+touch "$report"
 
-# Starts the probe in the background (optionally through a virtual desktop), output in $work/out.
+# Starts the probe in the background (optionally through a virtual desktop); its lines
+# go to $report.
 start_probe() {
   if [ "$kind" = mode ]; then
     "$wine_run" --prefix "$prefix" explorer /desktop=vxprobe,1024x768 "$(windows_path "$program")" \
-      "$@" >"$work/out" 2>"$work/err" &
+      "$@" --report "$(windows_path "$report")" >"$work/out" 2>"$work/err" &
   else
-    "$wine_run" --prefix "$prefix" "$program" "$@" >"$work/out" 2>"$work/err" &
+    "$wine_run" --prefix "$prefix" "$program" "$@" --report "$(windows_path "$report")" \
+      >"$work/out" 2>"$work/err" &
   fi
   runner=$!
 }
@@ -28,11 +32,11 @@ start_probe() {
 # Waits until the probe printed a line matching $1, or ended.
 wait_for() {
   for _ in $(seq 1800); do
-    grep -q "$1" "$work/out" && return 0
+    grep -q "$1" "$report" && return 0
     kill -0 "$runner" 2>/dev/null || break
     sleep 0.1
   done
-  grep -q "$1" "$work/out"
+  grep -q "$1" "$report"
 }
 
 finish_probe() {
@@ -45,7 +49,7 @@ finish_probe() {
 
 fail() {
   echo "FAILED: $*" >&2
-  cat "$work/out" "$work/err" >&2
+  cat "$report" "$work/out" "$work/err" >&2
   exit 1
 }
 
@@ -70,10 +74,10 @@ case "$kind" in
     start_probe "$style" "$@" --until "$(windows_path "$stop_file")"
     wait_for '^ready' || fail "the probe never drew"
     sleep 1
-    read -r ax ay aw ah < <(sed -n 's/.* area=\([-0-9]*\),\([-0-9]*\),\([0-9]*\),\([0-9]*\) .*/\1 \2 \3 \4/p' "$work/out")
+    read -r ax ay aw ah < <(sed -n 's/.* area=\([-0-9]*\),\([-0-9]*\),\([0-9]*\),\([0-9]*\) .*/\1 \2 \3 \4/p' "$report")
     display=$("$wine_run" --prefix "$prefix" --display)
     import -display "$display" -window root "$work/screen.png"
-    grep '^ready' "$work/out"
+    grep '^ready' "$report"
     # The picture's red left half, white top-right and black bottom-right quarters
     # (the converters give 254 or 255 for white).
     expect_colour red $((ax + aw / 4)) $((ay + ah / 2)) 255 1 0
@@ -88,18 +92,18 @@ case "$kind" in
     wait "$runner" || status=$?
     runner=""
     [ "$status" -eq 1 ] || fail "exit $status, expected 1"
-    grep -qxF "error: $message" <(tr -d '\r' <"$work/out") || fail "expected the message \"$message\""
+    grep -qxF "error: $message" <(tr -d '\r' <"$report") || fail "expected the message \"$message\""
     echo "refused with \"$message\""
     ;;
   mode)
     start_probe "$style" --mode "$1" "$2" "$3" --until "$(windows_path "$stop_file")"
     wait_for '^ready' || fail "the probe never drew"
-    grep '^ready' "$work/out"
-    grep -q "^ready .* screen=$1x$2x" "$work/out" || fail "the screen is not $1 x $2"
+    grep '^ready' "$report"
+    grep -q "^ready .* screen=$1x$2x" "$report" || fail "the screen is not $1 x $2"
     finish_probe || fail "the probe failed on closing"
     wait_for '^closed' || fail "no report after closing"
-    grep '^closed' "$work/out"
-    grep -q '^closed screen=1024x768x' "$work/out" || fail "the mode was not given back"
+    grep '^closed' "$report"
+    grep -q '^closed screen=1024x768x' "$report" || fail "the mode was not given back"
     ;;
   *) echo "unknown kind $kind" >&2; exit 2 ;;
 esac

@@ -3,8 +3,11 @@
 // is so that a test script can read the screen. The picture: left half red
 // (Y 81, Cr 240, Cb 90), top-right white (Y 235), bottom-right black (Y 16).
 //   display_probe STYLE [--stretch W H] [--mode W H DEPTH[,DEPTH...]] --until FILE
+//                 [--report FILE]
 // Prints "ready ..." once drawn, or "error: MESSAGE" and exits 1 when the buffer cannot
-// be created; ends when FILE exists (or after a minute) and prints the screen then.
+// be created; ends when the --until file exists (or after a minute) and prints the
+// screen then. The lines also go to the --report file (a program started inside a
+// virtual desktop has no standard output of its own).
 #include <windows.h>
 
 #include <cstdio>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "player/display/display_buffer.h"
+#include "player/codec/pixel_format.h"
 #include "player/runtime/frame_copy.h"
 
 namespace {
@@ -26,6 +30,7 @@ struct Probe {
   vx::DisplayBuffer* buffer = nullptr;
   HWND window = nullptr;
   std::string until_file;
+  FILE* report = nullptr;
   int polls = 0;
   std::vector<uint8_t> planes[3];
   vx::FrameBufferSet frames;
@@ -113,10 +118,12 @@ std::vector<int> Depths(const char* list) {
   return depths;
 }
 
-void PrintScreen(const char* what) {
-  const vx::ScreenMode screen = vx::DisplayScreenMode();
-  std::printf("%s screen=%dx%dx%d\n", what, screen.width, screen.height, screen.bits_per_pixel);
-  std::fflush(stdout);
+void Report(const char* line) {
+  for (FILE* out : {stdout, g_probe.report}) {
+    if (!out) continue;
+    std::fprintf(out, "%s\n", line);
+    std::fflush(out);
+  }
 }
 
 }  // namespace
@@ -141,6 +148,8 @@ int main(int argc, char** argv) {
       i += 3;
     } else if (!std::strcmp(argv[i], "--until") && i + 1 < argc) {
       g_probe.until_file = argv[++i];
+    } else if (!std::strcmp(argv[i], "--report") && i + 1 < argc) {
+      g_probe.report = std::fopen(argv[++i], "w");
     }
   }
   FillPicture(g_probe);
@@ -159,9 +168,10 @@ int main(int argc, char** argv) {
 
   vx::DisplayBuffer* buffer =
       vx::CreateDisplayBuffer(g_probe.window, kWidth, kHeight, flags, &mode);
+  char line[256];
   if (!buffer) {
-    std::printf("error: %s\n", vx::DisplayBufferErrorText());
-    std::fflush(stdout);
+    std::snprintf(line, sizeof(line), "error: %s", vx::DisplayBufferErrorText());
+    Report(line);
     DestroyWindow(g_probe.window);
     return 1;
   }
@@ -197,6 +207,9 @@ int main(int argc, char** argv) {
   }
   g_probe.buffer = nullptr;
   vx::CloseDisplayBuffer(buffer);
-  PrintScreen("closed");
+  const vx::ScreenMode closed = vx::DisplayScreenMode();
+  std::snprintf(line, sizeof(line), "closed screen=%dx%dx%d", closed.width, closed.height,
+                closed.bits_per_pixel);
+  Report(line);
   return 0;
 }
