@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "player/display/display_buffer.h"
 #include "player/codec/pixel_format.h"
+#include "player/display/display_buffer.h"
 #include "player/runtime/frame_copy.h"
 
 namespace {
@@ -30,7 +30,7 @@ struct Probe {
   vx::DisplayBuffer* buffer = nullptr;
   HWND window = nullptr;
   std::string until_file;
-  FILE* report = nullptr;
+  std::string report_file;
   int polls = 0;
   std::vector<uint8_t> planes[3];
   vx::FrameBufferSet frames;
@@ -118,12 +118,21 @@ std::vector<int> Depths(const char* list) {
   return depths;
 }
 
+// Each line is appended and the file closed again, so that a reader sees it at once.
 void Report(const char* line) {
-  for (FILE* out : {stdout, g_probe.report}) {
-    if (!out) continue;
+  std::printf("%s\n", line);
+  std::fflush(stdout);
+  if (g_probe.report_file.empty()) return;
+  if (FILE* out = std::fopen(g_probe.report_file.c_str(), "a")) {
     std::fprintf(out, "%s\n", line);
-    std::fflush(out);
+    std::fclose(out);
   }
+}
+
+// Progress on the error stream, to tell where a run that prints nothing else stopped.
+void Step(const char* what) {
+  std::fprintf(stderr, "probe: %s\n", what);
+  std::fflush(stderr);
 }
 
 }  // namespace
@@ -149,7 +158,7 @@ int main(int argc, char** argv) {
     } else if (!std::strcmp(argv[i], "--until") && i + 1 < argc) {
       g_probe.until_file = argv[++i];
     } else if (!std::strcmp(argv[i], "--report") && i + 1 < argc) {
-      g_probe.report = std::fopen(argv[++i], "w");
+      g_probe.report_file = argv[++i];
     }
   }
   FillPicture(g_probe);
@@ -165,9 +174,11 @@ int main(int argc, char** argv) {
       CreateWindowExA(WS_EX_TOPMOST, window_class.lpszClassName, "display probe", WS_POPUP, 0, 0,
                       kWidth, kHeight, nullptr, nullptr, instance, nullptr);
   if (!g_probe.window) return 2;
+  Step("window created");
 
   vx::DisplayBuffer* buffer =
       vx::CreateDisplayBuffer(g_probe.window, kWidth, kHeight, flags, &mode);
+  Step("buffer created or refused");
   char line[256];
   if (!buffer) {
     std::snprintf(line, sizeof(line), "error: %s", vx::DisplayBufferErrorText());
@@ -186,8 +197,10 @@ int main(int argc, char** argv) {
   SetForegroundWindow(g_probe.window);
   vx::SetDisplayPosition(buffer, 0, 0);
   vx::ClearDisplayBuffer(buffer);
+  Step("cleared");
   UpdateWindow(g_probe.window);
   Draw(g_probe);
+  Step("drawn");
 
   POINT origin = {0, 0};
   ClientToScreen(g_probe.window, &origin);
