@@ -19,13 +19,16 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "player/codec/pixel_format.h"
 #include "player/display/display_mode_search.h"
 #include "player/display/stretch_kinds.h"
 
 struct HWND__;  // the platform's window handle type
 
 namespace vx {
+
+// The destination pixel layout number shared with the converters (player/codec/pixel_format.h;
+// declared here alone so that the player need not see the converters' copy flags).
+using PixelFormatCode = uint32_t;
 
 // Creation flags: the style number, the display-mode change, and the stretch kinds
 // wanted (stretch_kinds.h).

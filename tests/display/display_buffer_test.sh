@@ -11,16 +11,25 @@ shift 5
 work=$(mktemp -d)
 runner=""
 trap '[ -n "$runner" ] && kill $runner 2>/dev/null; rm -rf "$work"' EXIT
+# Wine's own errors and any crash report go to the error stream, shown on failure.
+export WINEDEBUG="${VX_DISPLAY_WINEDEBUG:-fixme-all}"
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 stop_file="$work/stop"
+report="$work/report"
+touch "$report"
+# The probe's lines, from its output or its report file, whichever has them.
+lines() { cat "$work/out" "$report" | tr -d '\r'; }
 
-# Starts the probe in the background (optionally through a virtual desktop), output in $work/out.
+# (No process substitution: the emulated machine has no /dev/fd.)
+# Starts the probe in the background (optionally through a virtual desktop); its lines
+# go to $report.
 start_probe() {
   if [ "$kind" = mode ]; then
     "$wine_run" --prefix "$prefix" explorer /desktop=vxprobe,1024x768 "$(windows_path "$program")" \
-      "$@" >"$work/out" 2>"$work/err" &
+      "$@" --report "$(windows_path "$report")" >"$work/out" 2>"$work/err" &
   else
-    "$wine_run" --prefix "$prefix" "$program" "$@" >"$work/out" 2>"$work/err" &
+    "$wine_run" --prefix "$prefix" "$program" "$@" --report "$(windows_path "$report")" \
+      >"$work/out" 2>"$work/err" &
   fi
   runner=$!
 }
@@ -28,11 +37,11 @@ start_probe() {
 # Waits until the probe printed a line matching $1, or ended.
 wait_for() {
   for _ in $(seq 1800); do
-    grep -q "$1" "$work/out" && return 0
+    lines | grep -q "$1" && return 0
     kill -0 "$runner" 2>/dev/null || break
     sleep 0.1
   done
-  grep -q "$1" "$work/out"
+  lines | grep -q "$1"
 }
 
 finish_probe() {
@@ -45,7 +54,7 @@ finish_probe() {
 
 fail() {
   echo "FAILED: $*" >&2
-  cat "$work/out" "$work/err" >&2
+  cat "$report" "$work/out" "$work/err" >&2
   exit 1
 }
 
@@ -57,7 +66,7 @@ pixel() {
 # expect_colour NAME X Y R G B: each component within 3 of the expected one.
 expect_colour() {
   local name=$1 x=$2 y=$3 r g b
-  read -r r g b < <(pixel "$x" "$y")
+  read -r r g b <<<"$(pixel "$x" "$y")"
   echo "$name at ($x,$y): $r $g $b"
   for pair in "$r $4" "$g $5" "$b $6"; do
     set -- $pair
@@ -70,10 +79,10 @@ case "$kind" in
     start_probe "$style" "$@" --until "$(windows_path "$stop_file")"
     wait_for '^ready' || fail "the probe never drew"
     sleep 1
-    read -r ax ay aw ah < <(sed -n 's/.* area=\([-0-9]*\),\([-0-9]*\),\([0-9]*\),\([0-9]*\) .*/\1 \2 \3 \4/p' "$work/out")
+    read -r ax ay aw ah <<<"$(sed -n 's/.* area=\([-0-9]*\),\([-0-9]*\),\([0-9]*\),\([0-9]*\) .*/\1 \2 \3 \4/p' <<<"$(lines | grep -m1 '^ready')")"
     display=$("$wine_run" --prefix "$prefix" --display)
     import -display "$display" -window root "$work/screen.png"
-    grep '^ready' "$work/out"
+    lines | grep -m1 '^ready'
     # The picture's red left half, white top-right and black bottom-right quarters
     # (the converters give 254 or 255 for white).
     expect_colour red $((ax + aw / 4)) $((ay + ah / 2)) 255 1 0
@@ -88,18 +97,18 @@ case "$kind" in
     wait "$runner" || status=$?
     runner=""
     [ "$status" -eq 1 ] || fail "exit $status, expected 1"
-    grep -qxF "error: $message" <(tr -d '\r' <"$work/out") || fail "expected the message \"$message\""
+    lines | grep -qxF "error: $message" || fail "expected the message \"$message\""
     echo "refused with \"$message\""
     ;;
   mode)
     start_probe "$style" --mode "$1" "$2" "$3" --until "$(windows_path "$stop_file")"
     wait_for '^ready' || fail "the probe never drew"
-    grep '^ready' "$work/out"
-    grep -q "^ready .* screen=$1x$2x" "$work/out" || fail "the screen is not $1 x $2"
+    lines | grep -m1 '^ready'
+    lines | grep -q "^ready .* screen=$1x$2x" || fail "the screen is not $1 x $2"
     finish_probe || fail "the probe failed on closing"
     wait_for '^closed' || fail "no report after closing"
-    grep '^closed' "$work/out"
-    grep -q '^closed screen=1024x768x' "$work/out" || fail "the mode was not given back"
+    lines | grep -m1 '^closed'
+    lines | grep -q '^closed screen=1024x768x' || fail "the mode was not given back"
     ;;
   *) echo "unknown kind $kind" >&2; exit 2 ;;
 esac

@@ -3,8 +3,11 @@
 // is so that a test script can read the screen. The picture: left half red
 // (Y 81, Cr 240, Cb 90), top-right white (Y 235), bottom-right black (Y 16).
 //   display_probe STYLE [--stretch W H] [--mode W H DEPTH[,DEPTH...]] --until FILE
+//                 [--report FILE]
 // Prints "ready ..." once drawn, or "error: MESSAGE" and exits 1 when the buffer cannot
-// be created; ends when FILE exists (or after a minute) and prints the screen then.
+// be created; ends when the --until file exists (or after a minute) and prints the
+// screen then. The lines also go to the --report file (a program started inside a
+// virtual desktop has no standard output of its own).
 #include <windows.h>
 
 #include <cstdio>
@@ -13,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "player/codec/pixel_format.h"
 #include "player/display/display_buffer.h"
 #include "player/runtime/frame_copy.h"
 
@@ -26,6 +30,7 @@ struct Probe {
   vx::DisplayBuffer* buffer = nullptr;
   HWND window = nullptr;
   std::string until_file;
+  std::string report_file;
   int polls = 0;
   std::vector<uint8_t> planes[3];
   vx::FrameBufferSet frames;
@@ -113,10 +118,21 @@ std::vector<int> Depths(const char* list) {
   return depths;
 }
 
-void PrintScreen(const char* what) {
-  const vx::ScreenMode screen = vx::DisplayScreenMode();
-  std::printf("%s screen=%dx%dx%d\n", what, screen.width, screen.height, screen.bits_per_pixel);
+// Each line is appended and the file closed again, so that a reader sees it at once.
+void Report(const char* line) {
+  std::printf("%s\n", line);
   std::fflush(stdout);
+  if (g_probe.report_file.empty()) return;
+  if (FILE* out = std::fopen(g_probe.report_file.c_str(), "a")) {
+    std::fprintf(out, "%s\n", line);
+    std::fclose(out);
+  }
+}
+
+// Progress on the error stream, to tell where a run that prints nothing else stopped.
+void Step(const char* what) {
+  std::fprintf(stderr, "probe: %s\n", what);
+  std::fflush(stderr);
 }
 
 }  // namespace
@@ -141,6 +157,8 @@ int main(int argc, char** argv) {
       i += 3;
     } else if (!std::strcmp(argv[i], "--until") && i + 1 < argc) {
       g_probe.until_file = argv[++i];
+    } else if (!std::strcmp(argv[i], "--report") && i + 1 < argc) {
+      g_probe.report_file = argv[++i];
     }
   }
   FillPicture(g_probe);
@@ -156,12 +174,15 @@ int main(int argc, char** argv) {
       CreateWindowExA(WS_EX_TOPMOST, window_class.lpszClassName, "display probe", WS_POPUP, 0, 0,
                       kWidth, kHeight, nullptr, nullptr, instance, nullptr);
   if (!g_probe.window) return 2;
+  Step("window created");
 
   vx::DisplayBuffer* buffer =
       vx::CreateDisplayBuffer(g_probe.window, kWidth, kHeight, flags, &mode);
+  Step("buffer created or refused");
+  char line[256];
   if (!buffer) {
-    std::printf("error: %s\n", vx::DisplayBufferErrorText());
-    std::fflush(stdout);
+    std::snprintf(line, sizeof(line), "error: %s", vx::DisplayBufferErrorText());
+    Report(line);
     DestroyWindow(g_probe.window);
     return 1;
   }
@@ -176,8 +197,10 @@ int main(int argc, char** argv) {
   SetForegroundWindow(g_probe.window);
   vx::SetDisplayPosition(buffer, 0, 0);
   vx::ClearDisplayBuffer(buffer);
+  Step("cleared");
   UpdateWindow(g_probe.window);
   Draw(g_probe);
+  Step("drawn");
 
   POINT origin = {0, 0};
   ClientToScreen(g_probe.window, &origin);
@@ -197,6 +220,9 @@ int main(int argc, char** argv) {
   }
   g_probe.buffer = nullptr;
   vx::CloseDisplayBuffer(buffer);
-  PrintScreen("closed");
+  const vx::ScreenMode closed = vx::DisplayScreenMode();
+  std::snprintf(line, sizeof(line), "closed screen=%dx%dx%d", closed.width, closed.height,
+                closed.bits_per_pixel);
+  Report(line);
   return 0;
 }
