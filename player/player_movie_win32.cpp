@@ -4,6 +4,7 @@
 
 #include "player/app/closing_image.h"
 #include "player/app/window_layout.h"
+#include "player/codec/pixel_format.h"
 #include "player/options/playback_size.h"
 #include "player/player_win32.h"
 
