@@ -11,8 +11,8 @@ namespace {
 
 class OpenedClipboard {
  public:
-  OpenedClipboard() {
-    if (!OpenClipboard(nullptr)) throw EClipboardError("Cannot open clipboard");
+  explicit OpenedClipboard(HWND owner) {
+    if (!OpenClipboard(owner)) throw EClipboardError("Cannot open clipboard");
   }
   ~OpenedClipboard() { CloseClipboard(); }
   OpenedClipboard(const OpenedClipboard&) = delete;
@@ -22,7 +22,7 @@ class OpenedClipboard {
 }  // namespace
 
 std::string ReadClipboardText() {
-  OpenedClipboard clipboard;
+  OpenedClipboard clipboard(nullptr);
   HANDLE data = GetClipboardData(CF_TEXT);
   if (data == nullptr) return "";
   const auto* text = static_cast<const char*>(GlobalLock(data));
@@ -33,8 +33,8 @@ std::string ReadClipboardText() {
   return result;
 }
 
-void WriteClipboardText(const std::string& text) {
-  OpenedClipboard clipboard;
+void WriteClipboardText(HWND owner, const std::string& text) {
+  OpenedClipboard clipboard(owner);
   EmptyClipboard();
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, text.size() + 1);
   if (block == nullptr) return;

@@ -56,7 +56,9 @@ class TWindowsCommandHost final : public TFSCommandHost {
   void DeleteStore(const std::string& key) override { Registry().DeleteKey(key); }
 
   std::string ClipboardText() override { return ReadClipboardText(); }
-  void SetClipboardText(const std::string& text) override { WriteClipboardText(text); }
+  void SetClipboardText(const std::string& text) override {
+    WriteClipboardText(Application().MainWindow, text);
+  }
 
   void SetScale(const std::string& mode) override {
     if (TShockwaveFlash* flash = ActiveFlash()) flash->SetScale(mode);
