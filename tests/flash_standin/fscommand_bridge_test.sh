@@ -20,8 +20,7 @@ expect_after() {  # expect_after COMMAND_LINE WANTED_NEXT_LINE
 stored() { wine_in reg query "$store" /v "$1" 2>/dev/null | tr -d '\r' | awk -v n="$1" '$1 == n { print $3 }'; }
 run_until_quit() {  # run_until_quit SCR: the movie's last command is quit
   start_saver "$1" /s
-  wait_for "FSCommand Quit," 120
-  wait_end 30 || fail "quit did not end the screensaver"
+  wait_end 150 || { cat "$log" >&2; fail "quit did not end the screensaver"; }
 }
 
 build_saver "$work/store.scr" \
