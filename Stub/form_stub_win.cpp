@@ -26,6 +26,8 @@ constexpr UINT_PTR kExitTimerId = 1;
 constexpr UINT kExitTimerInterval = 100;
 constexpr LONG kNoResizeStyles = WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;  // 0x70000
 
+TFormStub* the_form = nullptr;
+
 void RegisterFormClass(WNDPROC procedure) {
   static const bool registered = [procedure] {
     WNDCLASSA window_class = {};
@@ -65,12 +67,17 @@ void SetBounds(HWND window, const Bounds& bounds) {
 
 }  // namespace
 
+TFormStub* FormStub() {
+  return the_form;
+}
+
 TFormStub::TFormStub() {
   RegisterFormClass(&StaticWindowProc);
   window_ = CreateWindowExA(0, kFormClass, kDesignCaption, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                             kDesignLeft, kDesignTop, kDesignWidth, kDesignHeight, nullptr, nullptr,
                             GetModuleHandleA(nullptr), this);
   if (window_ == nullptr) throw std::runtime_error("Cannot create the main window");
+  the_form = this;
   Application().MainWindow = window_;
   on_key_down_ = [this](WPARAM key) { FormKeyDown(key); };
   FormCreate();
@@ -81,6 +88,7 @@ TFormStub::~TFormStub() {
   Application().MainWindow = nullptr;
   SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
   DestroyWindow(window_);
+  the_form = nullptr;
 }
 
 void TFormStub::FormCreate() {

@@ -75,4 +75,7 @@ class TFormStub {
   std::function<void(WPARAM)> on_key_down_;
 };
 
+// The main form while it exists; null before it is made and after it is gone.
+TFormStub* FormStub();
+
 }  // namespace stub

@@ -1,6 +1,9 @@
 #include "Stub/registry_win.h"
 
+// clang-format off
 #include <windows.h>
+#include <shlwapi.h>
+// clang-format on
 
 namespace stub {
 
@@ -36,6 +39,47 @@ bool TRegistryAccessor::WriteInteger(const std::string& key, const std::string& 
                                      reinterpret_cast<const BYTE*>(&data), sizeof data);
   RegCloseKey(handle);
   return status == ERROR_SUCCESS;
+}
+
+std::string TRegistryAccessor::ReadString(const std::string& key, const std::string& name) const {
+  HKEY handle;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS) {
+    return "";
+  }
+  DWORD type = 0;
+  DWORD size = 0;
+  LONG status = RegQueryValueExA(handle, name.c_str(), nullptr, &type, nullptr, &size);
+  std::string data(size, '\0');
+  if (status == ERROR_SUCCESS && size != 0) {
+    status = RegQueryValueExA(handle, name.c_str(), nullptr, &type,
+                              reinterpret_cast<BYTE*>(data.data()), &size);
+    data.resize(size);
+  }
+  RegCloseKey(handle);
+  if (status != ERROR_SUCCESS) return "";
+  if (type != REG_SZ && type != REG_EXPAND_SZ) {
+    throw ERegistryException("Invalid data type for '" + name + "'");
+  }
+  return data.substr(0, data.find('\0'));
+}
+
+bool TRegistryAccessor::WriteString(const std::string& key, const std::string& name,
+                                    const std::string& value) const {
+  HKEY handle;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                      &handle, nullptr) != ERROR_SUCCESS) {
+    return false;
+  }
+  const LONG status =
+      RegSetValueExA(handle, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                     static_cast<DWORD>(value.size() + 1));
+  RegCloseKey(handle);
+  return status == ERROR_SUCCESS;
+}
+
+bool TRegistryAccessor::DeleteKey(const std::string& key) const {
+  const LSTATUS status = SHDeleteKeyA(HKEY_CURRENT_USER, key.c_str());
+  return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
 }
 
 }  // namespace stub

@@ -22,3 +22,10 @@ vx_add_test(NAME flarebox_test
     ${CMAKE_CURRENT_LIST_DIR}/archive/fixtures.cpp
     ${CMAKE_CURRENT_LIST_DIR}/stub/flarebox_test.cpp
   LIBS vx_flarebox_tool vx_test_movie)
+
+vx_add_test(NAME fscommand_test
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/stub/fscommand_bridge_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/stub/fscommand_colour_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/stub/str_tools_test.cpp
+  LIBS vx_fscommand)

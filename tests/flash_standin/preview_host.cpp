@@ -1,15 +1,31 @@
 // Plays the preview pane of the display settings for the Windows tests: makes a window, starts
 //   SCREENSAVER /p HANDLE
 // checks that the preview window covers it from (0,0) with its outer size, then destroys the
-// window and expects the screensaver to end by itself. Exits 0 when all of that held.
-//   preview_host SCREENSAVER.scr
+// window (after HOLD seconds, when given, so the movie can run its commands) and expects the
+// screensaver to end by itself. Exits 0 when all of that held.
+//   preview_host SCREENSAVER.scr [HOLD]
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+
+namespace {
+
+void PumpMessages(DWORD milliseconds) {
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < milliseconds) {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    Sleep(50);
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
+  const DWORD hold = argc > 2 ? static_cast<DWORD>(std::atoi(argv[2])) * 1000 : 0;
   WNDCLASSA window_class = {};
   window_class.lpfnWndProc = DefWindowProcA;
   window_class.hInstance = GetModuleHandleA(nullptr);
@@ -51,6 +67,7 @@ int main(int argc, char** argv) {
       ++failures;
     }
   }
+  PumpMessages(hold);
   DestroyWindow(pane);
   if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) {
     std::fprintf(stderr, "the screensaver did not end with its pane\n");
