@@ -24,7 +24,6 @@ if(WIN32)
   # drivers ran dry again and again, and every resync emptied the ring); the emulated
   # machine now plays through the dummy sound card in real time, but these tests have
   # not yet been seen passing there. Shown as disabled until they have.
-  set_tests_properties(sound_capture_waveout sound_capture_dsound PROPERTIES DISABLED TRUE)
   return()
 endif()
 
