@@ -13,14 +13,15 @@ check() {  # check WHAT EXPECTED ACTUAL
 }
 
 # One boot: status, both streams, directory, user, a file written back under /tmp,
-# a 32-bit program and a FIFO in the guest's own /tmp.
+# a 32-bit program, a FIFO in the guest's own /tmp and process substitution.
 cd "$work"
 "$guest_run" -- bash -c 'echo "out $PWD $(id -u)"; echo err >&2; echo written >"$1/file";
-  mkfifo /tmp/fifo && echo fifo-ok; /lib/ld-linux.so.2 --version >/dev/null && echo i386-ok; exit 7' \
+  mkfifo /tmp/fifo && echo fifo-ok; cat <(echo substitution-ok); /lib/ld-linux.so.2 --version >/dev/null && echo i386-ok; exit 7' \
   _ "$work" >"$work/out" 2>"$work/err"
 check "exit status" 7 $?
 check "standard output" "out $work $(id -u)
 fifo-ok
+substitution-ok
 i386-ok" "$(cat "$work/out")"
 check "standard error" err "$(cat "$work/err")"
 check "file written under /tmp" written "$(cat "$work/file" 2>/dev/null)"
