@@ -35,8 +35,8 @@ hold_desktop() {
 
 saver_cleanup() {
   # A screensaver left running keeps the test's output open, and the test would never end.
-  [ -z "$saver_image" ] || wine_in taskkill /f /im "$saver_image" >/dev/null 2>&1 || true
-  [ -z "$runner" ] || kill "$runner" 2>/dev/null || true
+  [ -z "${saver_image:-}" ] || wine_in taskkill /f /im "$saver_image" >/dev/null 2>&1 || true
+  [ -z "${runner:-}" ] || kill "$runner" 2>/dev/null || true
   wine_in taskkill /f /im notepad.exe >/dev/null 2>&1 || true
   rm -rf "$work"
 }
