@@ -20,10 +20,6 @@ if(WIN32)
   # tests inside the slow emulated machine, where three Wine programs take minutes.
   set_tests_properties(sound_capture_waveout sound_capture_dsound PROPERTIES
                        FIXTURES_REQUIRED wine TIMEOUT 900 RUN_SERIAL TRUE)
-  # Failed while ALSA's null device took the sound far faster than real time (the
-  # drivers ran dry again and again, and every resync emptied the ring); the emulated
-  # machine now plays through the dummy sound card in real time, but these tests have
-  # not yet been seen passing there. Shown as disabled until they have.
   return()
 endif()
 

@@ -1,60 +1,101 @@
-#!/usr/bin/env python3
-"""Finds raw 16-bit PCM `expected` inside `captured` and checks that they agree.
+#!/usr/bin/python3
+"""Finds raw 16-bit PCM `expected` inside `captured`, piece by piece and in order.
 
-Both start where the sound first rises above a small level; a lag of up to 256 sample
-frames around that start is searched for the best normalized correlation, which must
-reach 0.95 over at least 90 % of the expected sound: a sound that went missing, came
-in the wrong format or was played twice in part cannot reach that.
+From where it first rises above a small level, the expected sound is cut into pieces of
+512 sample frames. Each piece that is not near silence is looked for in the capture
+where the previous piece found predicts it: from a whole piece before that place to a
+third of a second after it, so that silence the capture path inserted (a sound server
+that ran late) is stepped over. A piece is found when the normalized correlation
+reaches 0.95 over all channels; at least 90 % of the pieces must be found, and what
+lies between two found pieces may hold no more sound than the track has between them
+(give or take 1024 frames: a late sound server may repeat a few milliseconds). Sound
+that went missing, came in the wrong format, out of order or twice in part cannot pass.
 usage: compare_pcm.py EXPECTED.raw CAPTURED.raw CHANNELS
 """
-import array
-import math
 import sys
 
+import numpy as np
 
-def mono(path, channels):
-    samples = array.array("h")
-    with open(path, "rb") as f:
-        samples.frombytes(f.read())
-    if sys.byteorder == "big":
-        samples.byteswap()
-    return [sum(samples[i:i + channels]) / channels for i in range(0, len(samples) - channels + 1, channels)]
-
-
-def onset(values, level=300):
-    return next((i for i, v in enumerate(values) if abs(v) > level), None)
+PIECE = 512
+REPEAT_SLACK = 1024  # sample frames
+LEVEL = 300          # where the sound starts
+QUIET_RMS = 100      # pieces this quiet carry no shape to find
+MATCH = 0.95
+SHARE = 0.90
+LONGEST_GAP = 7350   # sample frames: a third of a second at 22,050 Hz
 
 
-def correlation(a, b):
-    dot = sum(x * y for x, y in zip(a, b))
-    norm = math.sqrt(sum(x * x for x in a) * sum(y * y for y in b))
-    return dot / norm if norm else 0.0
+def frames_of(path, channels):
+    samples = np.fromfile(path, dtype="<i2").astype(np.float64)
+    frames = len(samples) // channels
+    return samples[:frames * channels].reshape(frames, channels)
+
+
+def onset(values):
+    loud = np.flatnonzero(np.abs(values).max(axis=1) > LEVEL)
+    return int(loud[0]) if len(loud) else None
+
+
+def rms(values):
+    return float(np.sqrt(np.mean(values * values)))
+
+
+def best_match(piece, captured, first, last):
+    """Best normalized correlation of `piece` at capture positions first..last."""
+    first = max(first, 0)
+    last = min(last, len(captured) - len(piece))
+    if last < first:
+        return 0.0, first
+    window = captured[first:last + len(piece)]
+    channels = range(piece.shape[1])
+    dots = sum(np.correlate(window[:, c], piece[:, c], mode="valid") for c in channels)
+    energy = np.concatenate(([0.0], np.cumsum(np.sum(window * window, axis=1))))
+    sliding = energy[len(piece):] - energy[:-len(piece)]
+    scores = dots / (np.sqrt(sliding * np.sum(piece * piece)) + 1e-9)
+    at = int(np.argmax(scores))
+    return float(scores[at]), first + at
+
+
+def loud_frames(values, first, last):
+    """Sample frames in first..last that lie in 64-frame blocks louder than QUIET_RMS."""
+    region = values[max(first, 0):max(last, 0)]
+    blocks = region[:len(region) // 64 * 64].reshape(-1, 64 * region.shape[1])
+    return 64 * int(np.count_nonzero(np.sqrt(np.mean(blocks * blocks, axis=1)) > QUIET_RMS))
 
 
 def main():
     expected_path, captured_path, channels = sys.argv[1], sys.argv[2], int(sys.argv[3])
-    expected, captured = mono(expected_path, channels), mono(captured_path, channels)
+    expected = frames_of(expected_path, channels)
+    captured = frames_of(captured_path, channels)
     start_e, start_c = onset(expected), onset(captured)
     if start_e is None or start_c is None:
         sys.exit("no sound found (expected onset %s, captured onset %s)" % (start_e, start_c))
-    wanted = expected[start_e:]
-    probe = wanted[:4096]
-
-    def search(lags):
-        scored = [(correlation(probe, captured[start_c + lag:start_c + lag + len(probe)]), lag)
-                  for lag in lags if start_c + lag >= 0]
-        return max(scored)[1]
-
-    # Coarse steps first, then every lag around the best: the resampled capture may sit
-    # a fraction of a sample away, and music moves a lot within four samples.
-    coarse = search(range(-256, 257, 4))
-    best_lag = search(range(coarse - 3, coarse + 4))
-    begin = start_c + best_lag
-    compared = captured[begin:begin + len(wanted)]
-    whole = correlation(wanted[:len(compared)], compared)
-    share = len(compared) / len(wanted)
-    print("lag %d, correlation %.4f over %.1f %% of the track" % (best_lag, whole, share * 100))
-    if whole < 0.95 or share < 0.9:
+    anchor_e, anchor_c = start_e, start_c
+    anchored = False  # on a found piece, not on the onsets
+    pieces = found = gaps = 0
+    for begin in range(start_e, len(expected) - PIECE + 1, PIECE):
+        piece = expected[begin:begin + PIECE]
+        if rms(piece) < QUIET_RMS:
+            continue
+        pieces += 1
+        predicted = anchor_c + (begin - anchor_e)
+        score, at = best_match(piece, captured, predicted - PIECE, predicted + LONGEST_GAP)
+        if score < MATCH:
+            continue
+        if anchored:
+            between = begin - (anchor_e + PIECE)
+            extra = loud_frames(captured, anchor_c + PIECE, at) - between
+            if extra > REPEAT_SLACK:
+                sys.exit("%d sample frames of sound that the track does not have lie before "
+                         "the piece at %d (played twice or out of place)" % (extra, begin - start_e))
+        found += 1
+        if at > predicted + 8:
+            gaps += at - predicted
+        anchor_e, anchor_c, anchored = begin, at, True
+    share = found / pieces if pieces else 0.0
+    print("%d of %d pieces found in order (%.1f %%), %d sample frames of inserted silence stepped over"
+          % (found, pieces, share * 100, gaps))
+    if share < SHARE:
         sys.exit("the captured sound does not match the decoded track")
 
 
