@@ -4,11 +4,20 @@
 
 namespace vx {
 
+namespace {
+
+// Codings of a frame over its ceiling, each at a coarser scale, before it is coded as
+// coarsely as it can be.
+constexpr unsigned kOverflowRetries = 3;
+
+}  // namespace
+
 MovieEncoder::MovieEncoder(const EncoderSettings& settings)
     : settings_(settings),
       frames_(settings.format),
       rate_(settings.bytes_per_second, settings.frames_per_second,
-            ScaleForQuality(settings.bytes_per_second > 0 ? 50 : settings.quality)),
+            ScaleForQuality(settings.bytes_per_second > 0 ? 50 : settings.quality),
+            double(frames_.skip_frame_bytes())),
       cuts_(settings.format.width, settings.format.height) {}
 
 PlaneCoding MovieEncoder::CodingFor(double scale, bool key) const {
@@ -36,20 +45,37 @@ EncodedFrame MovieEncoder::Encode(const SourcePicture& picture) {
   if (frame.key) last_key_ = frame_number_;
   ++frame_number_;
 
-  const double target = rate_.Target(frame.key);
+  const double ceiling = rate_.Ceiling();
+  const double target = std::min(rate_.Target(frame.key), ceiling);
   double scale = rate_.Scale(frame.key);
-  // Key frames read nothing of the previous picture, so one can be coded again.
+  // A frame far from its target is coded again (a key frame, which reads nothing of
+  // the previous picture, also when too small); any frame over its ceiling is coded
+  // again more coarsely, at last with the fewest bits each block can take.
   const unsigned retries =
       frame.key && !rate_.constant_quality() ? settings_.preset.key_frame_retries : 0;
   for (unsigned attempt = 0;; ++attempt) {
     frame.quantiser = QuantiserForScale(scale);
     frame.video = frames_.Encode(picture, CodingFor(scale, frame.key), &frame.quality);
-    const double ratio = double(frame.video.size()) / std::max(target, 1.0);
-    if (attempt == retries || (ratio > 0.6 && ratio < 1.5)) break;
+    const double size = double(frame.video.size());
+    if (scale == kCoarsestScale) {
+      overshoot_ = overshoot_ || size > ceiling;
+      break;
+    }
+    if (size > ceiling) {
+      const double step = std::clamp(ScaleStep(size / std::max(target, 1.0)), 1.2, 8.0);
+      const bool coarser_left = attempt < kOverflowRetries && scale < kLargestScale;
+      scale = coarser_left ? ClampScale(scale * step) : kCoarsestScale;
+      continue;
+    }
+    const double ratio = size / std::max(target, 1.0);
+    // An inter frame far over its target is coded again once: its scale came from
+    // frames unlike it (a key frame, another scene).
+    const unsigned allowed = frame.key ? retries : ratio > 2 && !rate_.constant_quality() ? 1 : 0;
+    if (attempt >= allowed || (ratio > 0.6 && ratio < 1.5)) break;
     scale = ClampScale(scale * std::clamp(ratio, 0.4, 3.0));
   }
   frames_.Keep();
-  rate_.Record(frame.video.size(), frame.key, scale, target);
+  rate_.Record(frame.video.size(), frame.key, ClampScale(scale), target);
   return frame;
 }
 

@@ -40,6 +40,9 @@ class MovieEncoder {
 
   EncodedFrame Encode(const SourcePicture& picture);
   const FrameEncoder& frames() const { return frames_; }
+  // Whether some frame, coded as coarsely as it can be, still took more than its
+  // ceiling: the data rate is below what these pictures can be coded in.
+  bool overshoot() const { return overshoot_; }
 
  private:
   PlaneCoding CodingFor(double scale, bool key) const;
@@ -50,6 +53,7 @@ class MovieEncoder {
   SceneCutDetector cuts_;
   uint64_t frame_number_ = 0;
   uint64_t last_key_ = 0;
+  bool overshoot_ = false;
 };
 
 }  // namespace vx

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "player/codec/quantiser_tables.h"
 #include "tools/encode/forward_dct.h"
@@ -13,9 +14,6 @@ namespace {
 // The step sizes of the quantisers relative to quantiser 0.
 constexpr double kQuantiserScales[16] = {1, 4 / 3.0, 5 / 3.0, 2,  8 / 3.0, 3.5, 4,  5,
                                          6, 8,       12,      17, 22,      28,  34, 44};
-// Past the coarsest quantiser (44) the scale still raises the weight of bits, so that
-// a picture too rich for the data rate falls back on SKIP and FILL blocks.
-constexpr double kSmallestScale = 1, kLargestScale = 400;
 // Frame size falls roughly as the scale to this power; key frames are corrected by it
 // in full. An inter frame's size also hangs on how well the frame before it came out,
 // so inter corrections are damped, or sizes swing from frame to frame.
@@ -46,15 +44,21 @@ double ClampScale(double scale) {
   return std::clamp(scale, kSmallestScale, kLargestScale);
 }
 
+double ScaleStep(double size_ratio) {
+  return std::pow(size_ratio, 1 / kSizeExponent);
+}
+
 double ScaleForQuality(double quality) {
   const double q = std::clamp(quality, 0.0, 100.0);
   return std::pow(kQuantiserScales[15], (100 - q) / 100);
 }
 
-RateControl::RateControl(double bytes_per_second, double frames_per_second, double fixed_scale)
+RateControl::RateControl(double bytes_per_second, double frames_per_second, double fixed_scale,
+                         double skip_frame_bytes)
     : bytes_per_second_(bytes_per_second),
       window_frames_(std::max<size_t>(1, size_t(std::lround(frames_per_second)))),
       frame_bytes_(bytes_per_second / std::max(frames_per_second, 1e-3)),
+      skip_frame_bytes_(skip_frame_bytes),
       key_scale_(fixed_scale),
       inter_scale_(fixed_scale) {}
 
@@ -68,6 +72,19 @@ double RateControl::Target(bool key) const {
                     std::min(1.5 * frame_bytes_, std::max(room, frame_bytes_ / 4)));
 }
 
+double RateControl::Ceiling() const {
+  if (constant_quality()) return std::numeric_limits<double>::infinity();
+  // The second that ends k frames after this one holds the k frames still to come
+  // after it and those of the last ones that are less than a second older than it.
+  const size_t known = window_.size();
+  double kept = window_sum_, ceiling = bytes_per_second_ - kept;
+  for (size_t k = 1; k < window_frames_; ++k) {
+    if (known + k >= window_frames_) kept -= double(window_[known + k - window_frames_]);
+    ceiling = std::min(ceiling, bytes_per_second_ - kept - double(k) * skip_frame_bytes_);
+  }
+  return ceiling;
+}
+
 void RateControl::Record(size_t bytes, bool key, double scale, double target) {
   window_.push_back(bytes);
   window_sum_ += double(bytes);
@@ -77,12 +94,15 @@ void RateControl::Record(size_t bytes, bool key, double scale, double target) {
   }
   if (constant_quality() || target <= 0) return;
   const double ratio = std::max(double(bytes), 1.0) / target;
-  const double step = key ? std::clamp(std::pow(ratio, 1 / kSizeExponent), 0.6, 1.7)
+  const double step = key ? std::clamp(ScaleStep(ratio), 0.6, 1.7)
                           : std::clamp(std::pow(ratio, kInterDamping / kSizeExponent), 0.8, 1.3);
   double& kind_scale = key ? key_scale_ : inter_scale_;
   kind_scale = ClampScale(scale * step);
-  // A key frame that came out far too large says inter frames are too fine as well.
+  // Before the first inter frame the key frame's scale is the best guess for them; a
+  // key frame that came out far too large says inter frames are too fine as well.
+  if (key && !inter_seen_) inter_scale_ = key_scale_;
   if (key && ratio > 1) inter_scale_ = std::max(inter_scale_, key_scale_ / 3);
+  inter_seen_ = inter_seen_ || !key;
 }
 
 }  // namespace vx

@@ -136,6 +136,13 @@ int RunEncode(const Arguments& arguments) {
   for (const MovieAudioTrack& track : tracks) table.push_back(track.Track());
   if (std::string failure = writer.Finish(table); !failure.empty()) return Fail(failure);
   report.Finish(writer.size());
+  if (encoder.overshoot()) {
+    std::fprintf(stderr,
+                 "vxa encode: warning: %.0f bytes/s is below what these pictures can be coded "
+                 "in: frames coded as coarsely as the format allows still filled a second with "
+                 "%llu bytes, about the smallest data rate reachable\n",
+                 settings.bytes_per_second, (unsigned long long)report.fullest_second());
+  }
   return 0;
 }
 
