@@ -94,6 +94,7 @@ TEST_P(EncoderRoundTrip, DecoderRebuildsTheReconstruction) {
   settings.bytes_per_second = c.bytes_per_second;
   settings.quality = c.quality;
   settings.key_interval = c.key_interval;
+  settings.frame_count = kFrames;  // as vxa encode tells it
   settings.preset = *PresetByName(c.preset);
   MovieEncoder encoder(settings);
   MovieWriter writer(c.version, c.width, c.height, 25, 1, settings.format.movie_flags());

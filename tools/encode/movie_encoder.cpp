@@ -1,6 +1,7 @@
 #include "tools/encode/movie_encoder.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vx {
 
@@ -17,7 +18,7 @@ MovieEncoder::MovieEncoder(const EncoderSettings& settings)
       frames_(settings.format),
       rate_(settings.bytes_per_second, settings.frames_per_second,
             ScaleForQuality(settings.bytes_per_second > 0 ? 50 : settings.quality),
-            double(frames_.skip_frame_bytes())),
+            double(frames_.skip_frame_bytes()), settings.frame_count),
       cuts_(settings.format.width, settings.format.height) {}
 
 PlaneCoding MovieEncoder::CodingFor(double scale, bool key) const {
@@ -53,6 +54,8 @@ EncodedFrame MovieEncoder::Encode(const SourcePicture& picture) {
   // again more coarsely, at last with the fewest bits each block can take.
   const unsigned retries =
       frame.key && !rate_.constant_quality() ? settings_.preset.key_frame_retries : 0;
+  // Scales that gave a frame too large and too small: a new scale goes between them.
+  double too_fine = 0, too_coarse = kCoarsestScale;
   for (unsigned attempt = 0;; ++attempt) {
     frame.quantiser = QuantiserForScale(scale);
     frame.video = frames_.Encode(picture, CodingFor(scale, frame.key), &frame.quality);
@@ -61,18 +64,24 @@ EncodedFrame MovieEncoder::Encode(const SourcePicture& picture) {
       overshoot_ = overshoot_ || size > ceiling;
       break;
     }
-    if (size > ceiling) {
-      const double step = std::clamp(ScaleStep(size / std::max(target, 1.0)), 1.2, 8.0);
-      const bool coarser_left = attempt < kOverflowRetries && scale < kLargestScale;
-      scale = coarser_left ? ClampScale(scale * step) : kCoarsestScale;
-      continue;
-    }
     const double ratio = size / std::max(target, 1.0);
-    // An inter frame far over its target is coded again once: its scale came from
-    // frames unlike it (a key frame, another scene).
-    const unsigned allowed = frame.key ? retries : ratio > 2 && !rate_.constant_quality() ? 1 : 0;
-    if (attempt >= allowed || (ratio > 0.6 && ratio < 1.5)) break;
-    scale = ClampScale(scale * std::clamp(ratio, 0.4, 3.0));
+    double step = std::clamp(ScaleStep(ratio), 0.25, 8.0);
+    if (size > ceiling) {
+      if (attempt >= kOverflowRetries || scale >= kLargestScale) {
+        scale = kCoarsestScale;
+        continue;
+      }
+      step = std::max(step, 1.2);
+    } else {
+      // An inter frame far over its target is coded again once: its scale came from
+      // frames unlike it (a key frame, another scene).
+      const unsigned allowed =
+          frame.key ? retries : unsigned(ratio > 2 && !rate_.constant_quality());
+      if (attempt >= allowed || (ratio > 0.6 && ratio < 1.5)) break;
+    }
+    (step > 1 ? too_fine : too_coarse) = scale;
+    scale = too_fine > 0 && too_coarse < kCoarsestScale ? std::sqrt(too_fine * too_coarse)
+                                                        : ClampScale(scale * step);
   }
   frames_.Keep();
   rate_.Record(frame.video.size(), frame.key, ClampScale(scale), target);

@@ -19,6 +19,7 @@ namespace vx {
 struct EncoderSettings {
   VideoFormat format;
   double frames_per_second = 25;
+  uint64_t frame_count = 0;     // the frames to come, 0 when not known
   double bytes_per_second = 0;  // 0: constant quality
   double quality = 70;          // 0-100, without a data rate
   uint32_t key_interval = 250;  // 1: every frame a key frame

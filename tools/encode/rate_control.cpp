@@ -19,7 +19,6 @@ constexpr double kQuantiserScales[16] = {1, 4 / 3.0, 5 / 3.0, 2,  8 / 3.0, 3.5, 
 // so inter corrections are damped, or sizes swing from frame to frame.
 constexpr double kSizeExponent = 1.1;
 constexpr double kInterDamping = 0.5;
-constexpr double kSpreading = 0.3;
 
 }  // namespace
 
@@ -54,38 +53,60 @@ double ScaleForQuality(double quality) {
 }
 
 RateControl::RateControl(double bytes_per_second, double frames_per_second, double fixed_scale,
-                         double skip_frame_bytes)
+                         double skip_frame_bytes, uint64_t frame_count)
     : bytes_per_second_(bytes_per_second),
       window_frames_(std::max<size_t>(1, size_t(std::lround(frames_per_second)))),
       frame_bytes_(bytes_per_second / std::max(frames_per_second, 1e-3)),
       skip_frame_bytes_(skip_frame_bytes),
       key_scale_(fixed_scale),
-      inter_scale_(fixed_scale) {}
+      inter_scale_(fixed_scale),
+      frame_count_(frame_count) {}
+
+size_t RateControl::SecondsAhead() const {
+  if (frame_count_ == 0) return window_frames_;
+  return size_t(
+      std::clamp<uint64_t>(frame_count_ - std::min(coded_, frame_count_ - 1), 1, window_frames_));
+}
+
+template <typename Visit>
+void RateControl::ForEachSecond(Visit visit) const {
+  const size_t known = window_.size();
+  double kept = window_sum_;
+  for (size_t k = 0, last = SecondsAhead(); k < last; ++k) {
+    if (k > 0 && known + k >= window_frames_) kept -= double(window_[known + k - window_frames_]);
+    visit(k, kept);
+  }
+}
 
 double RateControl::Target(bool key) const {
   if (constant_quality()) return 0;
-  // What the second that ends with this frame can still hold. Only part of a surplus
-  // or shortfall goes into one frame, so that sizes do not swing.
-  const double room = bytes_per_second_ - window_sum_;
-  if (key) return std::clamp(room, frame_bytes_, 4 * frame_bytes_);
-  return std::clamp(frame_bytes_ + kSpreading * (room - frame_bytes_), frame_bytes_ / 4,
-                    std::min(1.5 * frame_bytes_, std::max(room, frame_bytes_ / 4)));
+  // What each second that holds this frame and frames already coded has left, spread
+  // evenly over the frames still to come in it; while a whole second of the movie is
+  // still to come, no more than half as much again as the mean. A key frame takes up
+  // to four shares: the frames after it draw on it.
+  const bool second_to_come = SecondsAhead() == window_frames_;
+  double share = second_to_come ? 1.5 * frame_bytes_ : bytes_per_second_;
+  ForEachSecond([&](size_t k, double kept) {
+    if (k + 1 < window_frames_ || !second_to_come || window_frames_ == 1) {
+      share = std::min(share, (bytes_per_second_ - kept) / double(k + 1));
+    }
+  });
+  return std::max(key ? 4 * share : share, 0.0);
 }
 
 double RateControl::Ceiling() const {
   if (constant_quality()) return std::numeric_limits<double>::infinity();
   // The second that ends k frames after this one holds the k frames still to come
   // after it and those of the last ones that are less than a second older than it.
-  const size_t known = window_.size();
-  double kept = window_sum_, ceiling = bytes_per_second_ - kept;
-  for (size_t k = 1; k < window_frames_; ++k) {
-    if (known + k >= window_frames_) kept -= double(window_[known + k - window_frames_]);
+  double ceiling = std::numeric_limits<double>::infinity();
+  ForEachSecond([&](size_t k, double kept) {
     ceiling = std::min(ceiling, bytes_per_second_ - kept - double(k) * skip_frame_bytes_);
-  }
+  });
   return ceiling;
 }
 
 void RateControl::Record(size_t bytes, bool key, double scale, double target) {
+  ++coded_;
   window_.push_back(bytes);
   window_sum_ += double(bytes);
   while (window_.size() >= window_frames_) {

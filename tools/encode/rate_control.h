@@ -1,5 +1,5 @@
-// Rate control over a sliding one-second window: every frame is given what the
-// window still holds after the frames of the last second, and the quantiser scale of
+// Rate control over a sliding one-second window: every frame is given an even share of
+// what each second that holds it has left, and the quantiser scale of
 // its kind (key or inter frame) follows how far the frames of that kind missed their
 // targets. A frame must also stay under a ceiling that leaves every second holding it
 // room for the frames still to come in that second, each at least a frame of SKIP
@@ -34,9 +34,11 @@ double ScaleForQuality(double quality);
 class RateControl {
  public:
   // bytes_per_second 0: constant quality at `fixed_scale`. `skip_frame_bytes`: the
-  // size of a frame of SKIP blocks, the smallest a frame can take.
+  // size of a frame of SKIP blocks, the smallest a frame can take. `frame_count`: the
+  // frames of the movie, 0 when not known (the seconds that would reach past the last
+  // frame hold fewer frames, so the last second can spend all it has left).
   RateControl(double bytes_per_second, double frames_per_second, double fixed_scale,
-              double skip_frame_bytes);
+              double skip_frame_bytes, uint64_t frame_count = 0);
 
   bool constant_quality() const { return bytes_per_second_ == 0; }
   // The bytes the next frame should take.
@@ -48,6 +50,13 @@ class RateControl {
   void Record(size_t bytes, bool key, double scale, double target);
 
  private:
+  // Calls visit(k, kept) for the second that ends k frames after the next one, k from
+  // 0 to a second's frames - 1; kept: what frames already coded take of it.
+  template <typename Visit>
+  void ForEachSecond(Visit visit) const;
+  // The seconds ForEachSecond visits: fewer near the end of a movie of known length.
+  size_t SecondsAhead() const;
+
   double bytes_per_second_;
   size_t window_frames_;
   double frame_bytes_;
@@ -56,6 +65,8 @@ class RateControl {
   std::deque<size_t> window_;  // the last window_frames_ - 1 frame sizes
   double window_sum_ = 0;
   bool inter_seen_ = false;
+  uint64_t frame_count_;
+  uint64_t coded_ = 0;  // frames recorded so far
 };
 
 }  // namespace vx

@@ -91,6 +91,7 @@ int RunEncode(const Arguments& arguments) {
     options.rate_denominator = input.reader.rate_denominator();
   }
   settings.frames_per_second = double(options.rate_numerator) / options.rate_denominator;
+  settings.frame_count = pictures;
 
   std::vector<MovieAudioTrack> tracks(options.tracks.size());
   for (size_t k = 0; k < tracks.size(); ++k) {
