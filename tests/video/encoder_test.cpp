@@ -94,6 +94,7 @@ TEST_P(EncoderRoundTrip, DecoderRebuildsTheReconstruction) {
   settings.bytes_per_second = c.bytes_per_second;
   settings.quality = c.quality;
   settings.key_interval = c.key_interval;
+  settings.frame_count = kFrames;  // as vxa encode tells it
   settings.preset = *PresetByName(c.preset);
   MovieEncoder encoder(settings);
   MovieWriter writer(c.version, c.width, c.height, 25, 1, settings.format.movie_flags());
@@ -153,7 +154,9 @@ INSTANTIATE_TEST_SUITE_P(Versions, EncoderRoundTrip,
                                            Case{'h', 37, 29, false, false, 3, "good", 0},
                                            Case{'g', 50, 34, true, false, 30, "fast", 0},
                                            Case{'f', 40, 24, false, true, 30, "best", 0},
-                                           Case{'i', 33, 17, false, true, 30, "fast", 3000},
+                                           // Frames of SKIP blocks alone take 3,000
+                                           // bytes a second at this size (see below).
+                                           Case{'i', 33, 17, false, true, 30, "fast", 6000},
                                            Case{'i', 24, 16, false, false, 1, "fast", 0},
                                            Case{'i', 96, 64, false, false, 30, "best", 0, 75,
                                                 true}));
@@ -211,6 +214,64 @@ TEST(RateControl, OneSecondWindowsStayNearTheTarget) {
     for (uint32_t t = start; t < start + kRate; ++t) window += double(sizes[t]);
     EXPECT_LT(window, 1.5 * kBytesPerSecond) << "second from frame " << start;
   }
+}
+
+// Every frame stays under a ceiling that leaves each second holding it room for a
+// frame of SKIP blocks per frame still to come, and the encoder can always fall back
+// on such a frame; so while the first key frame fits beside a second of them, no
+// second of frames, from the first one on, holds more than the data rate: exactly,
+// with no tolerance. Noise (every sample drawn anew each frame) is the clip that can
+// least be coded within a low rate.
+TEST(RateControl, NoSecondHoldsMoreThanTheRateOnNoise) {
+  constexpr uint32_t kFrames = 60, kRate = 25, kWidth = 96, kHeight = 64;
+  for (const double bytes_per_second : {30000.0, 4000.0}) {
+    SCOPED_TRACE(bytes_per_second);
+    EncoderSettings settings;
+    settings.format = {kWidth, kHeight, 'i', false, false};
+    settings.frames_per_second = kRate;
+    settings.bytes_per_second = bytes_per_second;
+    settings.preset = *PresetByName("fast");
+    MovieEncoder encoder(settings);
+    std::vector<uint8_t> noise(kWidth * kHeight), flat((kWidth / 2) * (kHeight / 2), 128);
+    std::vector<size_t> sizes;
+    for (uint32_t t = 0; t < kFrames; ++t) {
+      for (uint32_t k = 0; k < noise.size(); ++k) noise[k] = uint8_t(Noise(k, 7, t));
+      sizes.push_back(
+          encoder.Encode({noise.data(), flat.data(), flat.data(), nullptr}).video.size());
+    }
+    EXPECT_FALSE(encoder.overshoot());
+    for (uint32_t start = 0; start + kRate <= kFrames; ++start) {
+      double window = 0;
+      for (uint32_t t = start; t < start + kRate; ++t) window += double(sizes[t]);
+      EXPECT_LE(window, bytes_per_second) << "second from frame " << start;
+    }
+  }
+}
+
+// Below what a movie's frames of SKIP blocks alone take, the rate cannot be kept: the
+// encoder says so, and codes every frame as small as it can. A 33x17 movie with alpha
+// stores planes of 40x24 (luma, alpha) and 24x16 (chroma); a plane of SKIP blocks
+// takes 23 tree descriptions of 4 bits, one block-type batch per row of 10 count bits
+// and 5 bits of its one value, and 8 other bundles closed by a count of 10 bits:
+// 92 + 3 x 15 + 80 = 217 bits, 7 words, for luma and alpha, 92 + 2 x 15 + 80 = 202
+// bits, 7 words, for chroma. With the alpha and luma length words a frame takes
+// 4 x 28 + 8 = 120 bytes, 3,000 bytes a second at 25 frames a second.
+TEST(RateControl, SaysWhenTheRateIsBelowTheSmallestFrames) {
+  constexpr uint32_t kFrames = 30, kWidth = 33, kHeight = 17;
+  EncoderSettings settings;
+  settings.format = {kWidth, kHeight, 'i', false, true};
+  settings.bytes_per_second = 3000;
+  settings.preset = *PresetByName("fast");
+  MovieEncoder encoder(settings);
+  EXPECT_EQ(encoder.frames().skip_frame_bytes(), 120u);
+  SyntheticClip clip(kWidth, kHeight);
+  for (uint32_t t = 0; t < kFrames; ++t) {
+    const EncodedFrame frame = encoder.Encode(clip.Picture(t, kFrames));
+    if (t > 0) {
+      EXPECT_EQ(frame.video.size(), 120u) << "frame " << t;
+    }
+  }
+  EXPECT_TRUE(encoder.overshoot());
 }
 
 }  // namespace

@@ -39,6 +39,16 @@ double SquaredError(const uint8_t* source, uint32_t width, uint32_t height, cons
   return double(sum);
 }
 
+// The stream of a plane whose blocks are all SKIP.
+std::vector<uint8_t> SkipPlane(uint32_t width, uint32_t height) {
+  PlaneWriter writer(width, height);
+  PlaneWriterOptions options;
+  options.choose_trees = true;
+  writer.Restart(options);
+  for (size_t k = size_t(width / 8) * (height / 8); k > 0; --k) writer.Skip();
+  return writer.Finish();
+}
+
 }  // namespace
 
 uint32_t VideoFormat::movie_flags() const {
@@ -63,6 +73,19 @@ FrameEncoder::FrameEncoder(const VideoFormat& format) : format_(format) {
     planes_[kSourceCr].emplace(make(chroma_width, chroma_height));
   }
   if (format.alpha) planes_[kSourceAlpha].emplace(make(format.width, format.height));
+
+  VideoFrameParts skipped;
+  skipped.has_alpha = format.alpha;
+  skipped.older_layout = format.older_bitstream();
+  const PlaneEncoder& luma = planes_[kSourceLuma]->encoder;
+  skipped.luma = SkipPlane(luma.width(), luma.height());
+  if (format.alpha) skipped.alpha = skipped.luma;
+  if (!format.gray) {
+    const PlaneEncoder& chroma = planes_[kSourceCb]->encoder;
+    skipped.first_chroma = SkipPlane(chroma.width(), chroma.height());
+    skipped.second_chroma = skipped.first_chroma;
+  }
+  skip_frame_bytes_ = AssembleVideoFrame(skipped).size();
 }
 
 const PlaneEncoder* FrameEncoder::plane(SourcePlane plane) const {

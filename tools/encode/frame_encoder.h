@@ -51,6 +51,8 @@ class FrameEncoder {
   std::vector<uint8_t> Encode(const SourcePicture& picture, const PlaneCoding& coding,
                               FrameQuality* quality);
   void Keep();
+  // The size of a frame whose blocks are all SKIP, the smallest a frame can take.
+  size_t skip_frame_bytes() const { return skip_frame_bytes_; }
   // A plane's reconstruction at its stored size (rows of stored_width), or null when the
   // movie has no such plane.
   const PlaneEncoder* plane(SourcePlane plane) const;
@@ -68,6 +70,7 @@ class FrameEncoder {
   VideoFormat format_;
   std::optional<Plane> planes_[kSourcePlaneCount];
   VideoFrameParts parts_;  // kept so that its buffers are reused
+  size_t skip_frame_bytes_ = 0;
 };
 
 }  // namespace vx

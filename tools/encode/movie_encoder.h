@@ -19,6 +19,7 @@ namespace vx {
 struct EncoderSettings {
   VideoFormat format;
   double frames_per_second = 25;
+  uint64_t frame_count = 0;     // the frames to come, 0 when not known
   double bytes_per_second = 0;  // 0: constant quality
   double quality = 70;          // 0-100, without a data rate
   uint32_t key_interval = 250;  // 1: every frame a key frame
@@ -40,6 +41,9 @@ class MovieEncoder {
 
   EncodedFrame Encode(const SourcePicture& picture);
   const FrameEncoder& frames() const { return frames_; }
+  // Whether some frame, coded as coarsely as it can be, still took more than its
+  // ceiling: the data rate is below what these pictures can be coded in.
+  bool overshoot() const { return overshoot_; }
 
  private:
   PlaneCoding CodingFor(double scale, bool key) const;
@@ -50,6 +54,7 @@ class MovieEncoder {
   SceneCutDetector cuts_;
   uint64_t frame_number_ = 0;
   uint64_t last_key_ = 0;
+  bool overshoot_ = false;
 };
 
 }  // namespace vx

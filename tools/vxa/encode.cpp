@@ -91,6 +91,7 @@ int RunEncode(const Arguments& arguments) {
     options.rate_denominator = input.reader.rate_denominator();
   }
   settings.frames_per_second = double(options.rate_numerator) / options.rate_denominator;
+  settings.frame_count = pictures;
 
   std::vector<MovieAudioTrack> tracks(options.tracks.size());
   for (size_t k = 0; k < tracks.size(); ++k) {
@@ -136,6 +137,13 @@ int RunEncode(const Arguments& arguments) {
   for (const MovieAudioTrack& track : tracks) table.push_back(track.Track());
   if (std::string failure = writer.Finish(table); !failure.empty()) return Fail(failure);
   report.Finish(writer.size());
+  if (encoder.overshoot()) {
+    std::fprintf(stderr,
+                 "vxa encode: warning: %.0f bytes/s is below what these pictures can be coded "
+                 "in: frames coded as coarsely as the format allows still filled a second with "
+                 "%llu bytes, about the smallest data rate reachable\n",
+                 settings.bytes_per_second, (unsigned long long)report.fullest_second());
+  }
   return 0;
 }
 

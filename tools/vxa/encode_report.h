@@ -25,6 +25,8 @@ class EncodeReport {
   void Frame(uint32_t index, const EncodedFrame& frame, size_t bytes);
   // The totals, for a movie of `movie_bytes`.
   void Finish(uint64_t movie_bytes);
+  // The most bytes one second of frames took.
+  uint64_t fullest_second() const { return busiest_second_; }
 
  private:
   void ShowProgress(uint32_t done);
