@@ -3,6 +3,7 @@
 // at sizes that are not multiples of 8, for key and inter frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -216,35 +217,60 @@ TEST(RateControl, OneSecondWindowsStayNearTheTarget) {
   }
 }
 
+// Codes 60 frames of noise (every sample drawn anew each frame, the clip that can least
+// be coded within a low rate) at 96x64, 25 frames a second, each frame holding
+// `other_bytes` beside its video; checks that no second of whole frames, from the first
+// one on, holds more than the data rate, and returns the fullest second.
+double FullestSecondOfNoise(double bytes_per_second, size_t other_bytes) {
+  constexpr uint32_t kFrames = 60, kRate = 25, kWidth = 96, kHeight = 64;
+  EncoderSettings settings;
+  settings.format = {kWidth, kHeight, 'i', false, false};
+  settings.frames_per_second = kRate;
+  settings.bytes_per_second = bytes_per_second;
+  settings.preset = *PresetByName("fast");
+  MovieEncoder encoder(settings);
+  std::vector<uint8_t> noise(kWidth * kHeight), flat((kWidth / 2) * (kHeight / 2), 128);
+  std::vector<size_t> sizes;
+  for (uint32_t t = 0; t < kFrames; ++t) {
+    for (uint32_t k = 0; k < noise.size(); ++k) noise[k] = uint8_t(Noise(k, 7, t));
+    const EncodedFrame frame =
+        encoder.Encode({noise.data(), flat.data(), flat.data(), nullptr}, other_bytes);
+    sizes.push_back(frame.video.size() + other_bytes);
+  }
+  EXPECT_FALSE(encoder.overshoot());
+  double fullest = 0;
+  for (uint32_t start = 0; start + kRate <= kFrames; ++start) {
+    double window = 0;
+    for (uint32_t t = start; t < start + kRate; ++t) window += double(sizes[t]);
+    EXPECT_LE(window, bytes_per_second) << "second from frame " << start;
+    fullest = std::max(fullest, window);
+  }
+  return fullest;
+}
+
 // Every frame stays under a ceiling that leaves each second holding it room for a
 // frame of SKIP blocks per frame still to come, and the encoder can always fall back
 // on such a frame; so while the first key frame fits beside a second of them, no
 // second of frames, from the first one on, holds more than the data rate: exactly,
-// with no tolerance. Noise (every sample drawn anew each frame) is the clip that can
-// least be coded within a low rate.
+// with no tolerance.
 TEST(RateControl, NoSecondHoldsMoreThanTheRateOnNoise) {
-  constexpr uint32_t kFrames = 60, kRate = 25, kWidth = 96, kHeight = 64;
   for (const double bytes_per_second : {30000.0, 4000.0}) {
     SCOPED_TRACE(bytes_per_second);
-    EncoderSettings settings;
-    settings.format = {kWidth, kHeight, 'i', false, false};
-    settings.frames_per_second = kRate;
-    settings.bytes_per_second = bytes_per_second;
-    settings.preset = *PresetByName("fast");
-    MovieEncoder encoder(settings);
-    std::vector<uint8_t> noise(kWidth * kHeight), flat((kWidth / 2) * (kHeight / 2), 128);
-    std::vector<size_t> sizes;
-    for (uint32_t t = 0; t < kFrames; ++t) {
-      for (uint32_t k = 0; k < noise.size(); ++k) noise[k] = uint8_t(Noise(k, 7, t));
-      sizes.push_back(
-          encoder.Encode({noise.data(), flat.data(), flat.data(), nullptr}).video.size());
-    }
-    EXPECT_FALSE(encoder.overshoot());
-    for (uint32_t start = 0; start + kRate <= kFrames; ++start) {
-      double window = 0;
-      for (uint32_t t = start; t < start + kRate; ++t) window += double(sizes[t]);
-      EXPECT_LE(window, bytes_per_second) << "second from frame " << start;
-    }
+    FullestSecondOfNoise(bytes_per_second, 0);
+  }
+}
+
+// The data rate is the whole frame's. With 400 bytes of sound a frame beside the video
+// (10,000 bytes a second at 25 frames a second), each frame's ceiling leaves every
+// second holding it room for a SKIP frame plus 400 bytes per frame still to come, and
+// that is exactly what such a frame will take; so, as on noise alone, no second of
+// whole frames holds more than the data rate. Counting the video alone would let it
+// fill the data rate and the sound go over it by 10,000 bytes a second. The rates give
+// the video what the noise test above gives it, and most of it is used.
+TEST(RateControl, NoSecondOfWholeFramesHoldsMoreThanTheRate) {
+  for (const double bytes_per_second : {40000.0, 14000.0}) {
+    SCOPED_TRACE(bytes_per_second);
+    EXPECT_GT(FullestSecondOfNoise(bytes_per_second, 400), 0.8 * bytes_per_second);
   }
 }
 

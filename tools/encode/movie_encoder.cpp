@@ -37,7 +37,7 @@ PlaneCoding MovieEncoder::CodingFor(double scale, bool key) const {
   return coding;
 }
 
-EncodedFrame MovieEncoder::Encode(const SourcePicture& picture) {
+EncodedFrame MovieEncoder::Encode(const SourcePicture& picture, size_t other_bytes) {
   EncodedFrame frame;
   const bool cut = cuts_.Next(picture.luma) && settings_.scene_cuts;
   const uint32_t interval = std::max<uint32_t>(1, settings_.key_interval);
@@ -46,8 +46,8 @@ EncodedFrame MovieEncoder::Encode(const SourcePicture& picture) {
   if (frame.key) last_key_ = frame_number_;
   ++frame_number_;
 
-  const double ceiling = rate_.Ceiling();
-  const double target = std::min(rate_.Target(frame.key), ceiling);
+  const double ceiling = rate_.Ceiling(double(other_bytes));
+  const double target = std::min(rate_.Target(frame.key, double(other_bytes)), ceiling);
   double scale = rate_.Scale(frame.key);
   // A frame far from its target is coded again (a key frame, which reads nothing of
   // the previous picture, also when too small); any frame over its ceiling is coded
@@ -84,7 +84,7 @@ EncodedFrame MovieEncoder::Encode(const SourcePicture& picture) {
                                                         : ClampScale(scale * step);
   }
   frames_.Keep();
-  rate_.Record(frame.video.size(), frame.key, ClampScale(scale), target);
+  rate_.Record(frame.video.size(), frame.key, ClampScale(scale), target, other_bytes);
   return frame;
 }
 

@@ -3,7 +3,7 @@
 // and codes the pictures one at a time.
 //
 //   MovieEncoder encoder(settings);
-//   for each picture: EncodedFrame frame = encoder.Encode(picture);
+//   for each picture: EncodedFrame frame = encoder.Encode(picture, other_bytes);
 #pragma once
 
 #include <cstdint>
@@ -39,7 +39,9 @@ class MovieEncoder {
  public:
   explicit MovieEncoder(const EncoderSettings& settings);
 
-  EncodedFrame Encode(const SourcePicture& picture);
+  // `other_bytes`: what the frame holds beside its video (audio packets, their
+  // lengths), counted against the data rate with it.
+  EncodedFrame Encode(const SourcePicture& picture, size_t other_bytes = 0);
   const FrameEncoder& frames() const { return frames_; }
   // Whether some frame, coded as coarsely as it can be, still took more than its
   // ceiling: the data rate is below what these pictures can be coded in.

@@ -13,9 +13,16 @@ void AppendWord(std::vector<uint8_t>& out, uint32_t word) {
 
 }  // namespace
 
+size_t AudioPartSize(const std::vector<std::vector<uint8_t>>& audio_packets) {
+  size_t size = 0;
+  for (const auto& packet : audio_packets) size += 4 + packet.size();
+  return size;
+}
+
 std::vector<uint8_t> AssembleFrame(const std::vector<std::vector<uint8_t>>& audio_packets,
                                    const std::vector<uint8_t>& video) {
   std::vector<uint8_t> frame;
+  frame.reserve(AudioPartSize(audio_packets) + video.size());
   for (const auto& packet : audio_packets) {
     AppendWord(frame, uint32_t(packet.size()));
     frame.insert(frame.end(), packet.begin(), packet.end());

@@ -6,6 +6,7 @@
 //   std::vector<uint8_t> movie = writer.Finish();
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -13,6 +14,8 @@
 
 namespace vx {
 
+// The bytes AssembleFrame puts before the video: the packets and their lengths.
+size_t AudioPartSize(const std::vector<std::vector<uint8_t>>& audio_packets);
 // One frame's bytes: each packet with its 4-byte length, then the video data.
 std::vector<uint8_t> AssembleFrame(const std::vector<std::vector<uint8_t>>& audio_packets,
                                    const std::vector<uint8_t>& video);

@@ -78,7 +78,7 @@ void RateControl::ForEachSecond(Visit visit) const {
   }
 }
 
-double RateControl::Target(bool key) const {
+double RateControl::Target(bool key, double other_bytes) const {
   if (constant_quality()) return 0;
   // What each second that holds this frame and frames already coded has left, spread
   // evenly over the frames still to come in it; while a whole second of the movie is
@@ -91,30 +91,36 @@ double RateControl::Target(bool key) const {
       share = std::min(share, (bytes_per_second_ - kept) / double(k + 1));
     }
   });
-  return std::max(key ? 4 * share : share, 0.0);
+  const double video_share = share - other_bytes;
+  return std::max(key ? 4 * video_share : video_share, 0.0);
 }
 
-double RateControl::Ceiling() const {
+double RateControl::Ceiling(double other_bytes) const {
   if (constant_quality()) return std::numeric_limits<double>::infinity();
   // The second that ends k frames after this one holds the k frames still to come
   // after it and those of the last ones that are less than a second older than it.
+  // The frames to come are expected to carry the other bytes the frames so far, this
+  // one included, carried on average.
+  const double smallest_frame = skip_frame_bytes_ + (other_sum_ + other_bytes) / double(coded_ + 1);
   double ceiling = std::numeric_limits<double>::infinity();
   ForEachSecond([&](size_t k, double kept) {
-    ceiling = std::min(ceiling, bytes_per_second_ - kept - double(k) * skip_frame_bytes_);
+    ceiling = std::min(ceiling, bytes_per_second_ - kept - double(k) * smallest_frame);
   });
-  return ceiling;
+  return ceiling - other_bytes;
 }
 
-void RateControl::Record(size_t bytes, bool key, double scale, double target) {
+void RateControl::Record(size_t video_bytes, bool key, double scale, double target,
+                         size_t other_bytes) {
   ++coded_;
-  window_.push_back(bytes);
-  window_sum_ += double(bytes);
+  other_sum_ += double(other_bytes);
+  window_.push_back(video_bytes + other_bytes);
+  window_sum_ += double(video_bytes + other_bytes);
   while (window_.size() >= window_frames_) {
     window_sum_ -= double(window_.front());
     window_.pop_front();
   }
   if (constant_quality() || target <= 0) return;
-  const double ratio = std::max(double(bytes), 1.0) / target;
+  const double ratio = std::max(double(video_bytes), 1.0) / target;
   const double step = key ? std::clamp(ScaleStep(ratio), 0.6, 1.7)
                           : std::clamp(std::pow(ratio, kInterDamping / kSizeExponent), 0.8, 1.3);
   double& kind_scale = key ? key_scale_ : inter_scale_;

@@ -4,7 +4,10 @@
 // targets. A frame must also stay under a ceiling that leaves every second holding it
 // room for the frames still to come in that second, each at least a frame of SKIP
 // blocks; so as long as every frame can be coded within its ceiling, no second holds
-// more than the data rate. Without a data rate the scale stays fixed (constant quality).
+// more than the data rate. The data rate is the whole frame's: a frame's other bytes
+// (audio, container) are counted with its video, and each frame still to come is
+// expected to carry as many of them as the frames so far did on average. Without a
+// data rate the scale stays fixed (constant quality).
 #pragma once
 
 #include <cstddef>
@@ -41,13 +44,15 @@ class RateControl {
               double skip_frame_bytes, uint64_t frame_count = 0);
 
   bool constant_quality() const { return bytes_per_second_ == 0; }
-  // The bytes the next frame should take.
-  double Target(bool key) const;
-  // The most the next frame may take (see above); no limit at constant quality.
-  double Ceiling() const;
+  // The bytes the next frame's video should take, beside the frame's `other_bytes`.
+  double Target(bool key, double other_bytes = 0) const;
+  // The most the next frame's video may take beside its `other_bytes` (see above); no
+  // limit at constant quality.
+  double Ceiling(double other_bytes = 0) const;
   double Scale(bool key) const { return key ? key_scale_ : inter_scale_; }
-  // After a frame of `bytes`, coded at `scale`, that aimed at `target` bytes.
-  void Record(size_t bytes, bool key, double scale, double target);
+  // After a frame whose video took `video_bytes`, coded at `scale`, aiming at `target`
+  // bytes of video, beside `other_bytes`.
+  void Record(size_t video_bytes, bool key, double scale, double target, size_t other_bytes = 0);
 
  private:
   // Calls visit(k, kept) for the second that ends k frames after the next one, k from
@@ -62,11 +67,12 @@ class RateControl {
   double frame_bytes_;
   double skip_frame_bytes_;
   double key_scale_, inter_scale_;
-  std::deque<size_t> window_;  // the last window_frames_ - 1 frame sizes
+  std::deque<size_t> window_;  // the last window_frames_ - 1 whole-frame sizes
   double window_sum_ = 0;
   bool inter_seen_ = false;
   uint64_t frame_count_;
-  uint64_t coded_ = 0;  // frames recorded so far
+  uint64_t coded_ = 0;    // frames recorded so far
+  double other_sum_ = 0;  // their other bytes
 };
 
 }  // namespace vx

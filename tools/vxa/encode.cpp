@@ -122,11 +122,13 @@ int RunEncode(const Arguments& arguments) {
     }
     SourcePicture source{picture.luma.data(), picture.cb.data(), picture.cr.data(),
                          with_alpha ? alpha_picture.luma.data() : nullptr};
-    const EncodedFrame frame = encoder.Encode(source);
+    // The sound does not hang on the pictures; coded first, it is counted in the data
+    // rate that the frame's video must keep.
     for (size_t k = 0; k < tracks.size(); ++k) {
       packets[k] =
           tracks[k].Packet(n, options.rate_numerator, options.rate_denominator, n + 1 == pictures);
     }
+    const EncodedFrame frame = encoder.Encode(source, AudioPartSize(packets));
     const std::vector<uint8_t> bytes = AssembleFrame(packets, frame.video);
     if (std::string failure = writer.AddFrame(bytes, frame.key); !failure.empty()) {
       return Fail(failure);
