@@ -68,8 +68,39 @@ read_box() { wine_in "$box_helper" "$1" ok "$2" | tr -d '\r'; }
 
 player_window() { x search --name 'Vexa Video Player' | head -n 1; }
 
-# focus_player: the keyboard focus to the player's window.
-focus_player() { x windowfocus --sync "$(player_window)"; }
-
 # press KEY: to the player's window.
 press() { x windowfocus --sync "$(player_window)" key "$1"; }
+
+# quit_with_esc WHAT: Esc ends the movie and a second one its closing image; exit code 0.
+quit_with_esc() {
+  press Escape
+  sleep 0.5
+  press Escape 2>/dev/null || true
+  wait_end 30 || fail "$1: Esc did not end the player"
+  [ "$(cat "$work/status")" = 0 ] || fail "$1: exit code $(cat "$work/status")"
+}
+
+# wait_visible TITLE SECONDS: until a window whose title matches TITLE (a pattern) is mapped.
+wait_visible() {
+  for _ in $(seq $(( $2 * 5 ))); do
+    [ -n "$(x search --onlyvisible --name "$1" 2>/dev/null)" ] && return 0
+    saver_ended && return 1
+    sleep 0.2
+  done
+  return 1
+}
+
+# wait_geometry TITLE X,Y WIDTHxHEIGHT SECONDS: until a window whose title matches TITLE has
+# that place and size. Cheaper than a screenshot, so it sees what lasts only a moment.
+wait_geometry() {
+  local seen=""
+  for _ in $(seq $(( $4 * 10 ))); do
+    seen=$(x search --onlyvisible --name "$1" getwindowgeometry %@ 2>/dev/null |
+      awk '/Position:/ { place = $2 } /Geometry:/ { print place, $2 }') || true
+    grep -qxF "$2 $3" <<<"$seen" && return 0
+    saver_ended && break
+    sleep 0.1
+  done
+  echo "windows seen last: ${seen:-none}" >&2
+  return 1
+}
