@@ -10,6 +10,10 @@ the decoded frames.
       SCREEN.rgb is a screenshot crop (RGB bytes); each FRAME.bgra a decoded frame through
       the 32-bit converter (B, G, R, unused). Prints the index of the frame that equals the
       crop exactly, or "none" with the closest frame and how many pixels differ.
+  movie_frames.py text SCREEN.rgb
+      for a crop that should hold yellow text on black: "black B yellow Y other O", the
+      pixel counts (yellow counts any shade between black and full yellow, as smoothing
+      draws the edges of letters).
 """
 import sys
 
@@ -56,8 +60,24 @@ def match(screen_path, width, height, frame_paths):
     print(f"none (closest: frame {best[0]}, {best[1]} pixels differ)")
 
 
+def text(screen_path):
+    screen = open(screen_path, "rb").read()
+    counts = {"black": 0, "yellow": 0, "other": 0}
+    for i in range(0, len(screen) - 2, 3):
+        r, g, b = screen[i:i + 3]
+        if r == g == b == 0:
+            counts["black"] += 1
+        elif r == g and b == 0:
+            counts["yellow"] += 1
+        else:
+            counts["other"] += 1
+    print(" ".join(f"{name} {count}" for name, count in counts.items()))
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "clip":
         clip(sys.argv[2], *map(int, sys.argv[3:6]), sys.argv[6])
+    elif sys.argv[1] == "text":
+        text(sys.argv[2])
     else:
         match(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), sys.argv[5:])
