@@ -1,12 +1,13 @@
 # Shared steps of the player's Windows tests; sourced by each test script after
-#   player_setup WINE_RUN PREFIX VEXAPLAY BOX_HELPER PLAYER_FIXTURE
+#   player_setup WINE_RUN PREFIX VEXAPLAY BOX_HELPER PLAYER_FIXTURE PREVIEW_HOST PASSWORD_STANDIN
 # The screensaver tests' helpers (wine_in, x, fail, start_saver, wait_end, ...) serve here too:
 # a player runs in the background with its exit code in $work/status.
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../flash_standin/saver_test_lib.sh"
 
 player_setup() {
-  wine_run=$1 prefix=$2 vexaplay=$3 box_helper=$4 fixture=$5
+  wine_run=$1 prefix=$2 vexaplay=$3 box_helper=$4 fixture=$5 preview_host=$6
+  password_standin=$7
   work=$(mktemp -d)
   log="$work/player.log"  # start_saver clears it; the player writes none
   runner=""
