@@ -32,6 +32,12 @@ make_movie() {
     { cat "$work/fixture.out" >&2; fail "could not make $out"; }
 }
 
+# make_saver OUT.scr: the player carrying our clip ($work/clip.vxa: 8 frames, 8 per second,
+# 64 x 48) appended by vxa attach, a screensaver once named .scr.
+make_saver() {
+  make_movie "$work/clip.vxa" 8 8 64 48 ";" attach --player "$vexaplay" "$work/clip.vxa" -o "$1"
+}
+
 # closing_reference DIR: the closing image and its picture through the 32-bit converter.
 closing_reference() {
   mkdir -p "$1"
