@@ -201,7 +201,9 @@ LRESULT CALLBACK PlayerWindowProcedure(HWND window, UINT message, WPARAM wparam,
       }
       break;
     case WM_CHAR:
-      if (!preview && !p.checking_password) OnChar(p, wparam);
+      // A screensaver's keys were its input on WM_KEYDOWN already: acting on the character
+      // as well would let Esc quit past a refused password, and Space pause the movie.
+      if (!saver) OnChar(p, wparam);
       return 0;
     case WM_SYSCOMMAND:
       if (saver && IgnoredSaverCommand(wparam)) return 0;

@@ -3,7 +3,10 @@
 // waits for a message box with that caption, prints its text, presses the button (ok, yes or
 // no) and exits 0; exits 1 when no such box came. With BUTTON "size" it waits for a top-level
 // window of any kind with that caption and prints its outer size as WIDTHxHEIGHT (the X window
-// that xdotool sees holds only the client area when no window manager draws the frame).
+// that xdotool sees holds only the client area when no window manager draws the frame). With
+// BUTTON "activate" it waits for a top-level window with that caption and makes it the
+// foreground window, as a user switching to it would (X focus changes made by xdotool do not
+// move Wine's focus when no window manager runs); exits 0 once it is the foreground window.
 #include <windows.h>
 
 #include <cstdio>
@@ -45,6 +48,19 @@ int PrintWindowSize(const char* caption, int seconds) {
   return 1;
 }
 
+// Waits for a top-level window with the caption and brings it to the foreground.
+int ActivateWindow(const char* caption, int seconds) {
+  for (int tick = 0; tick < seconds * 10; ++tick) {
+    if (HWND window = FindWindowA(nullptr, caption)) {
+      SetForegroundWindow(window);
+      if (GetForegroundWindow() == window) return 0;
+    }
+    Sleep(100);
+  }
+  std::fprintf(stderr, "no window captioned %s became the foreground window\n", caption);
+  return 1;
+}
+
 // Waits for a message box with the caption, prints its text and presses the button.
 int AnswerBox(const char* caption, const char* button_name, int seconds) {
   for (int tick = 0; tick < seconds * 10; ++tick) {
@@ -69,10 +85,11 @@ int AnswerBox(const char* caption, const char* button_name, int seconds) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: box_helper CAPTION ok|yes|no|size [SECONDS]\n");
+    std::fprintf(stderr, "usage: box_helper CAPTION ok|yes|no|size|activate [SECONDS]\n");
     return 2;
   }
   const int seconds = argc > 3 ? std::atoi(argv[3]) : 60;
   if (lstrcmpiA(argv[2], "size") == 0) return PrintWindowSize(argv[1], seconds);
+  if (lstrcmpiA(argv[2], "activate") == 0) return ActivateWindow(argv[1], seconds);
   return AnswerBox(argv[1], argv[2], seconds);
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The movie's dialogs, driven with xdotool: open file (a typed path; cancelled), colour (the
 # initial colour confirmed; a three-digit colour starts at black), save file (its initial file
-# kept although it does not exist) and the folder browser (its root confirmed). Each reply is
-# the variable the movie named, set after the dialog closed.
+# kept although it does not exist) and the folder browser (its root chosen and confirmed).
+# Each reply is the variable the movie named, set after the dialog closed.
 set -euo pipefail
 source "$(dirname "$0")/saver_test_lib.sh"
 saver_setup "$@"
@@ -24,8 +24,10 @@ reply() {
 answer() {
   local title=$1 window=""
   shift
-  for _ in $(seq 120); do
-    window=$(x search --name "^$title\$" 2>/dev/null | head -n 1)
+  for _ in $(seq 300); do  # the first comes after the screensaver's slow start
+    # Mapped: Wine makes the X window before it shows the dialog, and X refuses the focus to
+    # a window that is not on the screen. xdotool fails while none matches: no end of the script.
+    window=$(x search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1) || true
     [ -n "$window" ] && break
     saver_ended && break
     sleep 1
@@ -64,7 +66,10 @@ same_text "$got" "$new_win" || fail "save file replied '$got', wanted '$new_win'
 answer "Cancel me" x key Escape
 [ -z "$(reply cancelled)" ] || fail "a cancelled dialog replied '$(reply cancelled)'"
 
-answer "Browse for Folder" x key Return
+# Wine's folder browser opens with the focus on OK and nothing chosen, and OK with nothing
+# chosen gives the desktop: shift+Tab takes the focus back to the tree and Home chooses its
+# first folder, the root the movie gave, as a user clicking it would.
+answer "Browse for Folder" x key shift+Tab Home Return
 got=$(reply folder)
 same_text "$got" "$work_win\\" || fail "the folder browser replied '$got', wanted '$work_win\\'"
 

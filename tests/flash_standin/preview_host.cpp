@@ -1,9 +1,12 @@
 // Plays the preview pane of the display settings for the Windows tests: makes a window, starts
 //   SCREENSAVER /p HANDLE
 // checks that the preview window covers it from (0,0) with its outer size, then destroys the
-// window (after HOLD seconds, when given, so the movie can run its commands) and expects the
-// screensaver to end by itself. Exits 0 when all of that held.
-//   preview_host SCREENSAVER.scr [HOLD]
+// window (after HOLD seconds, when given, so the movie can run its commands; with RELEASE, as
+// soon as that file exists, within HOLD seconds) and expects the screensaver to end by itself,
+// whose exit code it prints. Exits 0 when all of that held. CLASS is the preview window's class
+// (the shell's by default) and SIZE the pane's client size (152x112 by default); the pane's
+// top-left is at (100,100) on the screen.
+//   preview_host SCREENSAVER.scr [HOLD [CLASS SIZE [RELEASE]]]
 #include <windows.h>
 
 #include <cstdio>
@@ -12,11 +15,13 @@
 
 namespace {
 
-void PumpMessages(DWORD milliseconds) {
+// Keeps the pane alive for `milliseconds`, or until the file `release` (when given) exists.
+void PumpMessages(DWORD milliseconds, const char* release) {
   const DWORD start = GetTickCount();
   while (GetTickCount() - start < milliseconds) {
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    if (release != nullptr && GetFileAttributesA(release) != INVALID_FILE_ATTRIBUTES) return;
     Sleep(50);
   }
 }
@@ -26,13 +31,17 @@ void PumpMessages(DWORD milliseconds) {
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
   const DWORD hold = argc > 2 ? static_cast<DWORD>(std::atoi(argv[2])) * 1000 : 0;
+  const char* preview_class = argc > 3 ? argv[3] : "TScrnSvrPreviewWindow";
+  long width = 152, height = 112;
+  if (argc > 4 && std::sscanf(argv[4], "%ldx%ld", &width, &height) != 2) return 2;
+  const char* release = argc > 5 ? argv[5] : nullptr;
   WNDCLASSA window_class = {};
   window_class.lpfnWndProc = DefWindowProcA;
   window_class.hInstance = GetModuleHandleA(nullptr);
   window_class.lpszClassName = "PreviewPane";
   RegisterClassA(&window_class);
-  HWND pane = CreateWindowExA(0, "PreviewPane", "pane", WS_POPUP | WS_VISIBLE, 100, 100, 152, 112,
-                              nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  HWND pane = CreateWindowExA(0, "PreviewPane", "pane", WS_POPUP | WS_VISIBLE, 100, 100, width,
+                              height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   std::string command =
       std::string("\"") + argv[1] + "\" /p " + std::to_string(reinterpret_cast<intptr_t>(pane));
   STARTUPINFOA startup = {};
@@ -48,7 +57,7 @@ int main(int argc, char** argv) {
   for (int tick = 0; tick < 1800 && preview == nullptr; ++tick) {
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-    preview = FindWindowExA(pane, nullptr, "TScrnSvrPreviewWindow", nullptr);
+    preview = FindWindowExA(pane, nullptr, preview_class, nullptr);
     Sleep(100);
   }
   int failures = 0;
@@ -62,17 +71,22 @@ int main(int argc, char** argv) {
     ScreenToClient(pane, &origin);
     std::printf("preview at %ld,%ld size %ldx%ld\n", origin.x, origin.y, rect.right - rect.left,
                 rect.bottom - rect.top);
-    if (origin.x != 0 || origin.y != 0 || rect.right - rect.left != 152 ||
-        rect.bottom - rect.top != 112) {
+    if (origin.x != 0 || origin.y != 0 || rect.right - rect.left != width ||
+        rect.bottom - rect.top != height) {
       ++failures;
     }
   }
-  PumpMessages(hold);
+  std::fflush(stdout);
+  PumpMessages(hold, release);
   DestroyWindow(pane);
   if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) {
     std::fprintf(stderr, "the screensaver did not end with its pane\n");
     TerminateProcess(process.hProcess, 1);
     ++failures;
+  } else {
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    std::printf("screensaver exit code %lu\n", code);
   }
   CloseHandle(process.hProcess);
   CloseHandle(process.hThread);

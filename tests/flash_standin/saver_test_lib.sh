@@ -1,6 +1,9 @@
 # Shared steps of the screensaver's Windows tests; sourced by each test script after
 #   saver_setup WINE_RUN PREFIX SAVERSTUB STANDIN FIXTURE BOX_HELPER PREVIEW_HOST FAKE_INSTALLER
 # Each screensaver runs in the background; its stand-in control logs to $log.
+# VX_TEST_TRACE=1 prints every command of the test (with ctest --output-on-failure: of one
+# that failed), to find where a test under emulation waits.
+[ -z "${VX_TEST_TRACE:-}" ] || set -x
 
 saver_setup() {
   wine_run=$1 prefix=$2 saverstub=$3 standin=$4 fixture=$5 box_helper=$6 preview_host=$7

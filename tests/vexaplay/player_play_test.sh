@@ -19,11 +19,7 @@ play_and_check() {
   shown=$(wait_shown 0 0 64 48 "$work/clip.vxa.ref" $frames) ||
     fail "$what: the screen never showed a frame of the movie ($shown)"
   echo "$what: frame $shown on screen"
-  press Escape
-  sleep 0.5
-  press Escape 2>/dev/null || true
-  wait_end 30 || fail "$what: Esc did not end the player"
-  [ "$(cat "$work/status")" = 0 ] || fail "$what: exit code $(cat "$work/status")"
+  quit_with_esc "$what"
 }
 
 play_and_check "named movie" "$vexaplay" "$(windows_path "$work/clip.vxa")" /L "${place[@]}"

@@ -1,12 +1,13 @@
 # Shared steps of the player's Windows tests; sourced by each test script after
-#   player_setup WINE_RUN PREFIX VEXAPLAY BOX_HELPER PLAYER_FIXTURE
+#   player_setup WINE_RUN PREFIX VEXAPLAY BOX_HELPER PLAYER_FIXTURE PREVIEW_HOST PASSWORD_STANDIN
 # The screensaver tests' helpers (wine_in, x, fail, start_saver, wait_end, ...) serve here too:
 # a player runs in the background with its exit code in $work/status.
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../flash_standin/saver_test_lib.sh"
 
 player_setup() {
-  wine_run=$1 prefix=$2 vexaplay=$3 box_helper=$4 fixture=$5
+  wine_run=$1 prefix=$2 vexaplay=$3 box_helper=$4 fixture=$5 preview_host=$6
+  password_standin=$7
   work=$(mktemp -d)
   log="$work/player.log"  # start_saver clears it; the player writes none
   runner=""
@@ -29,6 +30,12 @@ make_movie() {
   done
   wine_in "$fixture" vxa "${commands[@]}" "$@" >"$work/fixture.out" 2>&1 ||
     { cat "$work/fixture.out" >&2; fail "could not make $out"; }
+}
+
+# make_saver OUT.scr: the player carrying our clip ($work/clip.vxa: 8 frames, 8 per second,
+# 64 x 48) appended by vxa attach, a screensaver once named .scr.
+make_saver() {
+  make_movie "$work/clip.vxa" 8 8 64 48 ";" attach --player "$vexaplay" "$work/clip.vxa" -o "$1"
 }
 
 # closing_reference DIR: the closing image and its picture through the 32-bit converter.
@@ -68,8 +75,39 @@ read_box() { wine_in "$box_helper" "$1" ok "$2" | tr -d '\r'; }
 
 player_window() { x search --name 'Vexa Video Player' | head -n 1; }
 
-# focus_player: the keyboard focus to the player's window.
-focus_player() { x windowfocus --sync "$(player_window)"; }
-
 # press KEY: to the player's window.
 press() { x windowfocus --sync "$(player_window)" key "$1"; }
+
+# quit_with_esc WHAT: Esc ends the movie and a second one its closing image; exit code 0.
+quit_with_esc() {
+  press Escape
+  sleep 0.5
+  press Escape 2>/dev/null || true
+  wait_end 30 || fail "$1: Esc did not end the player"
+  [ "$(cat "$work/status")" = 0 ] || fail "$1: exit code $(cat "$work/status")"
+}
+
+# wait_visible TITLE SECONDS: until a window whose title matches TITLE (a pattern) is mapped.
+wait_visible() {
+  for _ in $(seq $(( $2 * 5 ))); do
+    [ -n "$(x search --onlyvisible --name "$1" 2>/dev/null)" ] && return 0
+    saver_ended && return 1
+    sleep 0.2
+  done
+  return 1
+}
+
+# wait_geometry TITLE X,Y WIDTHxHEIGHT SECONDS: until a window whose title matches TITLE has
+# that place and size. Cheaper than a screenshot, so it sees what lasts only a moment.
+wait_geometry() {
+  local seen=""
+  for _ in $(seq $(( $4 * 10 ))); do
+    seen=$(x search --onlyvisible --name "$1" getwindowgeometry %@ 2>/dev/null |
+      awk '/Position:/ { place = $2 } /Geometry:/ { print place, $2 }') || true
+    grep -qxF "$2 $3" <<<"$seen" && return 0
+    saver_ended && break
+    sleep 0.1
+  done
+  echo "windows seen last: ${seen:-none}" >&2
+  return 1
+}
