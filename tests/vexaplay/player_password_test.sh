@@ -9,8 +9,7 @@ set -euo pipefail
 source "$(dirname "$0")/player_test_lib.sh"
 player_setup "$@"
 frames=8
-make_movie "$work/clip.vxa" $frames 8 64 48 ";" attach --player "$vexaplay" "$work/clip.vxa" \
-  -o "$work/locked.scr"
+make_saver "$work/locked.scr"
 readonly versions='HKCU\Software\Wine\AppDefaults\locked.scr'
 readonly desktop='HKCU\Control Panel\Desktop'
 system_folder="$prefix/wineprefix/drive_c/windows/system32"

@@ -5,8 +5,7 @@ set -euo pipefail
 source "$(dirname "$0")/player_test_lib.sh"
 player_setup "$@"
 frames=8
-make_movie "$work/clip.vxa" $frames 8 64 48 ";" attach --player "$vexaplay" "$work/clip.vxa" \
-  -o "$work/vexa.scr"
+make_saver "$work/vexa.scr"
 
 start_saver "$work/vexa.scr" /s
 # Centred on the 1024 x 768 screen: ((1024 - 64) / 2) & ~3, (768 - 48) / 2.
