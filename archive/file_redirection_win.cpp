@@ -73,16 +73,16 @@ class InsideReplacement {
   }
 };
 
-// The handler to serve this call from, or null: none lives, or the call comes from
-// inside a replacement.
-TFileStorageHandler* Serving() {
-  if (InsideReplacement::Here()) return nullptr;
-  return TFileStorageHandler::Active();
+// The handler to serve this call from, held for the call; none when no handler lives
+// or the call comes from inside a replacement.
+THandlerHold Serving() {
+  return THandlerHold(!InsideReplacement::Here());
 }
 
+// An item outlives the handler's hold: it owns its entry stream.
 ItemPtr ServedItem(HANDLE handle) {
-  TFileStorageHandler* handler = Serving();
-  return handler == nullptr ? nullptr : handler->ItemFor(handle);
+  const THandlerHold serving = Serving();
+  return serving.get() == nullptr ? nullptr : serving.get()->ItemFor(handle);
 }
 
 std::string Narrow(LPCWSTR text) {
@@ -132,8 +132,9 @@ const std::string* SubstitutePath(const TFileStorageHandler& handler, std::strin
 // An entry whose stream cannot be opened fails like a missing file would, with
 // INVALID_HANDLE_VALUE and a last error; nothing is thrown into the caller.
 template <typename OpenPlaceholder, typename PassThrough>
-HANDLE ServeOpen(TFileStorageHandler& handler, std::string_view path,
-                 OpenPlaceholder open_placeholder, PassThrough pass_through) {
+HANDLE ServeOpen(THandlerHold& serving, std::string_view path, OpenPlaceholder open_placeholder,
+                 PassThrough pass_through) {
+  TFileStorageHandler& handler = *serving.get();
   InsideReplacement inside;
   ItemPtr item;
   try {
@@ -142,7 +143,10 @@ HANDLE ServeOpen(TFileStorageHandler& handler, std::string_view path,
     SetLastError(ERROR_OPEN_FAILED);
     return INVALID_HANDLE_VALUE;
   }
-  if (item == nullptr) return pass_through();
+  if (item == nullptr) {
+    serving.Release();  // opening a pipe or a device may wait
+    return pass_through();
+  }
   const HANDLE handle = open_placeholder();
   if (handle == INVALID_HANDLE_VALUE) return handle;
   try {
@@ -157,7 +161,8 @@ HANDLE ServeOpen(TFileStorageHandler& handler, std::string_view path,
 
 HFILE WINAPI RedirectOpenFile(LPCSTR path, LPOFSTRUCT info, UINT style) {
   const auto real = Real<decltype(&OpenFile)>(kOpenFile);
-  TFileStorageHandler* handler = Serving();
+  THandlerHold serving = Serving();
+  TFileStorageHandler* handler = serving.get();
   if (handler == nullptr || path == nullptr) return real(path, info, style);
   if ((style & (OF_EXIST | OF_PARSE | OF_DELETE)) != 0) {
     // No handle stays open, so there is nothing to serve; recording the closed
@@ -170,7 +175,7 @@ HFILE WINAPI RedirectOpenFile(LPCSTR path, LPOFSTRUCT info, UINT style) {
   }
   const auto as_handle = [](HFILE file) { return reinterpret_cast<HANDLE>(LONG_PTR{file}); };
   const HANDLE handle = ServeOpen(
-      *handler, path,
+      serving, path,
       [&] { return as_handle(real(handler->PlaceholderPath().c_str(), info, style)); },
       [&] { return as_handle(real(path, info, style)); });
   if (handle == INVALID_HANDLE_VALUE && info != nullptr && GetLastError() == ERROR_OPEN_FAILED) {
@@ -183,12 +188,13 @@ HANDLE WINAPI RedirectCreateFileA(LPCSTR path, DWORD access, DWORD share,
                                   LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags,
                                   HANDLE model) {
   const auto real = Real<decltype(&CreateFileA)>(kCreateFileA);
-  TFileStorageHandler* handler = Serving();
+  THandlerHold serving = Serving();
+  TFileStorageHandler* handler = serving.get();
   if (handler == nullptr || path == nullptr) {
     return real(path, access, share, security, disposition, flags, model);
   }
   return ServeOpen(
-      *handler, path,
+      serving, path,
       [&] {
         return real(handler->PlaceholderPath().c_str(), GENERIC_READ, FILE_SHARE_READ, security,
                     disposition, flags, model);
@@ -200,12 +206,13 @@ HANDLE WINAPI RedirectCreateFileW(LPCWSTR path, DWORD access, DWORD share,
                                   LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags,
                                   HANDLE model) {
   const auto real = Real<decltype(&CreateFileW)>(kCreateFileW);
-  TFileStorageHandler* handler = Serving();
+  THandlerHold serving = Serving();
+  TFileStorageHandler* handler = serving.get();
   if (handler == nullptr || path == nullptr) {
     return real(path, access, share, security, disposition, flags, model);
   }
   return ServeOpen(
-      *handler, Narrow(path),
+      serving, Narrow(path),
       [&] {
         return real(Widen(handler->PlaceholderPath()).c_str(), GENERIC_READ, FILE_SHARE_READ,
                     security, disposition, flags, model);
@@ -216,7 +223,8 @@ HANDLE WINAPI RedirectCreateFileW(LPCWSTR path, DWORD access, DWORD share,
 // Runs a path query of the A family on the substituted path.
 template <typename Query>
 auto QueryNarrow(LPCSTR path, Query query) {
-  TFileStorageHandler* handler = Serving();
+  THandlerHold serving = Serving();
+  TFileStorageHandler* handler = serving.get();
   if (handler == nullptr || path == nullptr) return query(path);
   InsideReplacement inside;
   const std::string* substitute = SubstitutePath(*handler, path);
@@ -226,7 +234,8 @@ auto QueryNarrow(LPCSTR path, Query query) {
 // Runs a path query of the W family on the substituted path.
 template <typename Query>
 auto QueryWide(LPCWSTR path, Query query) {
-  TFileStorageHandler* handler = Serving();
+  THandlerHold serving = Serving();
+  TFileStorageHandler* handler = serving.get();
   if (handler == nullptr || path == nullptr) return query(path);
   InsideReplacement inside;
   const std::string* substitute = SubstitutePath(*handler, Narrow(path));
@@ -242,7 +251,8 @@ HANDLE WINAPI RedirectFindFirstFileExA(LPCSTR path, FINDEX_INFO_LEVELS level, LP
 HANDLE WINAPI RedirectFindFirstFileExW(LPCWSTR path, FINDEX_INFO_LEVELS level, LPVOID data,
                                        FINDEX_SEARCH_OPS search, LPVOID filter, DWORD flags) {
   const auto real = Real<decltype(&FindFirstFileExW)>(kFindFirstFileExW);
-  TFileStorageHandler* handler = Serving();
+  THandlerHold serving = Serving();
+  TFileStorageHandler* handler = serving.get();
   if (handler == nullptr || path == nullptr) return real(path, level, data, search, filter, flags);
   InsideReplacement inside;
   const std::string narrow = Narrow(path);
@@ -326,7 +336,8 @@ DWORD WINAPI RedirectSetFilePointer(HANDLE file, LONG distance, PLONG high, DWOR
 
 BOOL WINAPI RedirectCloseHandle(HANDLE handle) {
   const auto real = Real<decltype(&CloseHandle)>(kCloseHandle);
-  TFileStorageHandler* handler = Serving();
+  THandlerHold serving = Serving();
+  TFileStorageHandler* handler = serving.get();
   if (handler == nullptr) return real(handle);
   InsideReplacement inside;
   return handler->CloseAndDrop(handle, [&] { return real(handle); });

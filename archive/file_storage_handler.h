@@ -57,11 +57,14 @@ class TFileStorageHandler {
   // and the placeholder, and patches the file functions. Raises when the folder or
   // the placeholder cannot be made or the archive cannot be opened.
   TFileStorageHandler(const std::string& archive_path, int32_t base_offset);
+  // Waits for the patched calls that hold this handler (THandlerHold) to let it go, so
+  // it must not run inside one of them.
   ~TFileStorageHandler();
   TFileStorageHandler(const TFileStorageHandler&) = delete;
   TFileStorageHandler& operator=(const TFileStorageHandler&) = delete;
 
-  // The handler the patched file functions serve from; null when there is none.
+  // The handler the patched file functions serve from; null when there is none. A
+  // patched call on another thread may be using it: take it through THandlerHold.
   static TFileStorageHandler* Active();
 
   // Lower case, with the trailing backslash.
@@ -117,6 +120,26 @@ class TFileStorageHandler {
   mutable CRITICAL_SECTION items_lock_;
   std::atomic<size_t> item_count_{0};
   std::vector<ItemPtr> items_;
+};
+
+// The active handler, held for one patched file call. The handler's destructor waits
+// until no call holds it, so a call that found it never meets it half destroyed.
+// Released early before a real call that may block for long (a read from a pipe), so
+// that such a call cannot hold up the handler's end.
+class THandlerHold {
+ public:
+  // Holds nothing when `take` is false.
+  explicit THandlerHold(bool take = true);
+  ~THandlerHold() { Release(); }
+  THandlerHold(const THandlerHold&) = delete;
+  THandlerHold& operator=(const THandlerHold&) = delete;
+
+  // Null when no handler is active.
+  TFileStorageHandler* get() const { return handler_; }
+  void Release();
+
+ private:
+  TFileStorageHandler* handler_;
 };
 
 }  // namespace infs

@@ -12,6 +12,11 @@ namespace infs {
 namespace {
 
 std::atomic<TFileStorageHandler*> active_handler{nullptr};
+// Patched calls between taking the active handler and letting it go. A hold counts
+// itself before it reads the handler and the destructor clears the handler before it
+// reads the count (both sequentially consistent), so a call that read the handler is
+// always seen by the destructor's wait.
+std::atomic<int> held_calls{0};
 
 constexpr uint8_t kUnsupportedFormat = 11;
 constexpr char kPlaceholderText[] = "It is empty :)";
@@ -108,6 +113,7 @@ TFileStorageHandler::TFileStorageHandler(const std::string& archive_path, int32_
 
 TFileStorageHandler::~TFileStorageHandler() {
   active_handler.store(nullptr);
+  while (held_calls.load() != 0) SwitchToThread();
   RemoveFileRedirection();
   while (!items_.empty()) items_.pop_back();
   DeleteCriticalSection(&items_lock_);
@@ -115,6 +121,19 @@ TFileStorageHandler::~TFileStorageHandler() {
 
 TFileStorageHandler* TFileStorageHandler::Active() {
   return active_handler.load();
+}
+
+THandlerHold::THandlerHold(bool take) : handler_(nullptr) {
+  if (!take) return;
+  held_calls.fetch_add(1);
+  handler_ = active_handler.load();
+  if (handler_ == nullptr) held_calls.fetch_sub(1);
+}
+
+void THandlerHold::Release() {
+  if (handler_ == nullptr) return;
+  handler_ = nullptr;
+  held_calls.fetch_sub(1);
 }
 
 bool TFileStorageHandler::IsArchiveFile(std::string_view path) const {

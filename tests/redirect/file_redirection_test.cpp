@@ -290,6 +290,30 @@ TEST_F(FileRedirection, ReadsOnASecondThreadWhileTheFirstOpensAndCloses) {
   EXPECT_TRUE(second_thread_ok);
 }
 
+// A patched call that has found the handler keeps it whole: the handler's end, on another
+// thread, waits until the call lets it go, and a call that starts meanwhile finds none.
+TEST_F(FileRedirection, HandlerEndWaitsForTheCallsThatHoldIt) {
+  const std::string placeholder = handler_->PlaceholderPath();
+  const std::string entry = Shadow("cfg\\settings.cfg");
+  THandlerHold hold;
+  ASSERT_EQ(hold.get(), handler_.get());
+  std::atomic<bool> ended{false};
+  std::thread ender([&] {
+    handler_.reset();
+    ended = true;
+  });
+  while (TFileStorageHandler::Active() != nullptr) SwitchToThread();
+  EXPECT_EQ(THandlerHold().get(), nullptr);
+  Sleep(200);  // time enough for an end that does not wait to finish
+  EXPECT_FALSE(ended.load());
+  EXPECT_TRUE(hold.get()->IsArchiveFile(entry));
+  EXPECT_NE(GetFileAttributesA(placeholder.c_str()), INVALID_FILE_ATTRIBUTES);
+  hold.Release();
+  ender.join();
+  EXPECT_TRUE(ended.load());
+  EXPECT_EQ(GetFileAttributesA(placeholder.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
 TEST_F(FileRedirection, HandlerStreamsAndExtractsEntriesForTheShell) {
   int64_t size = 0;
   StreamPtr stream = handler_->OpenStream("CFG\\SETTINGS.CFG", &size);
