@@ -342,6 +342,19 @@ TEST_F(PlaybackTest, OneAndTwoWorkersGiveTheWrittenPictures) {
   }
 }
 
+// A movie in memory (the player's closing image) has no byte source for the read-ahead
+// thread to call, even when it is opened for background reading.
+TEST_F(PlaybackTest, MovieInMemoryPlaysWithoutReadAhead) {
+  built_ = BuildPlaybackMovie({.frames = 4});
+  movie_ = OpenMovie(MovieInput::Memory(built_.bytes.data()), kOpenMemory);
+  ASSERT_NE(movie_, nullptr) << LastErrorText();
+  EXPECT_FALSE(movie_->background_reading);
+  for (uint32_t i = 0; i < 2 * movie_->frame_count; ++i) {
+    ASSERT_EQ(Step(), CopyResult::kCopied) << i;
+  }
+  EXPECT_EQ(movie_->frames_played, 8u);
+}
+
 TEST_F(PlaybackTest, SoundReachesTheDeviceAsDecoded) {
   for (int i = 0; i < 2; ++i) EXPECT_TRUE(StartDecodeWorker(i));
   OpenWithSound({.frames = 20}, 0);
