@@ -1,6 +1,7 @@
 # The display buffer: its portable rules natively; under Wine the styles that must draw
-# (DIB section, primary surface, system-memory surface), the overlays that the emulated
-# display refuses, and a display-mode change in a virtual desktop.
+# (DIB section, primary surface, system-memory surface), the overlay and video-memory
+# styles that Wine's GDI renderer (set by wine-run) refuses, and a display-mode change in
+# a virtual desktop.
 if(NOT WIN32)
   vx_add_test(NAME display_pieces_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/display/display_pieces_test.cpp
@@ -18,7 +19,7 @@ foreach(style 0 1 2 10)
   list(APPEND display_tests display_draw_style${style})
 endforeach()
 add_test(NAME display_draw_stretched COMMAND ${display_test} draw 2 --stretch 128 96)
-foreach(style 3 4 5)
+foreach(style 3 4 5 6 7 8 9)
   add_test(NAME display_refuse_style${style}
            COMMAND ${display_test} refuse ${style} "No capable blitting style available.")
   list(APPEND display_tests display_refuse_style${style})
