@@ -2,10 +2,10 @@
 //   SCREENSAVER /p HANDLE
 // checks that the preview window covers it from (0,0) with its outer size, then destroys the
 // window (after HOLD seconds, when given, so the movie can run its commands; with RELEASE, as
-// soon as that file exists, within HOLD seconds) and expects the screensaver to end by itself,
-// whose exit code it prints. Exits 0 when all of that held. CLASS is the preview window's class
-// (the shell's by default) and SIZE the pane's client size (152x112 by default); the pane's
-// top-left is at (100,100) on the screen.
+// soon as that file exists, within HOLD seconds) and expects the screensaver to have lived
+// until then and to end by itself, whose exit code it prints. Exits 0 when all of that held.
+// CLASS is the preview window's class (the shell's by default) and SIZE the pane's client
+// size (152x112 by default); the pane's top-left is at (100,100) on the screen.
 //   preview_host SCREENSAVER.scr [HOLD [CLASS SIZE [RELEASE]]]
 #include <windows.h>
 
@@ -78,6 +78,10 @@ int main(int argc, char** argv) {
   }
   std::fflush(stdout);
   PumpMessages(hold, release);
+  if (WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0) {
+    std::fprintf(stderr, "the screensaver ended before its pane\n");
+    ++failures;
+  }
   DestroyWindow(pane);
   if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) {
     std::fprintf(stderr, "the screensaver did not end with its pane\n");
