@@ -22,7 +22,7 @@ build_saver "$scr" --compressed --padding $((20 << 20))
 echo "screensaver: $(stat -c %s "$scr") bytes"
 for run in $(seq "$runs"); do
   start_saver "$scr" /s
-  wait_for MovieSetAfterMs= 120
+  wait_for MovieSetAfterMs= 900  # minutes inside the emulated machine
   echo "run $run: Movie set $(grep -o 'MovieSetAfterMs=[0-9]*' "$log" | cut -d= -f2) ms after process start"
   stop_saver figure.scr
 done
