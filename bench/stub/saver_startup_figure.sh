@@ -8,7 +8,8 @@
 #   scripts/guest-run -- bench/stub/saver_startup_figure.sh build/win32 3
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=${1:?usage: saver_startup_figure.sh BUILD_DIR [RUNS]}
+# Absolute: Wine is given the stand-in control's path to register.
+build=$(cd "${1:?usage: saver_startup_figure.sh BUILD_DIR [RUNS]}" && pwd)
 runs=${2:-5}
 tests="$build/tests/flash_standin"
 source "$root/tests/flash_standin/saver_test_lib.sh"
