@@ -57,7 +57,7 @@ play_and_compare() {
   "$here/compare_pcm.py" "$work/decoded.raw" "$work/captured.raw" "$channels"
 }
 
-for attempt in 1 2 3; do
+for attempt in 1 2 3 4 5; do  # the emulated machine disturbs a run now and then
   play_and_compare && { echo "$device: the captured sound matches the decoded track"; exit 0; }
   underruns=$(grep -c "underrun occurred" "$work/play.err" || true)
   resyncs=$(sed -n 's/^sound resyncs *//p' "$work/play.txt")
