@@ -8,7 +8,6 @@
 set -euo pipefail
 source "$(dirname "$0")/player_test_lib.sh"
 player_setup "$@"
-frames=8
 make_saver "$work/vexa.scr"
 release="$work/release"
 
