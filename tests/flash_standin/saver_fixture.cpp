@@ -4,6 +4,8 @@
 //   saver_fixture OUT.scr --stub PATH [--dat] [--set Section-Key=Value]... [--rect X0,X1,Y0,Y1]
 //                 [--background RRGGBB] [--compressed] [--fscommand COMMAND=ARGS]...
 //                 [--settings-movie] [--installer PATH] [--padding BYTES] [--no-settings]
+//   saver_fixture OUT.swf --movie-only [--rect ...] [--background ...] [--compressed] ...
+// --movie-only writes just the test movie, for a project made with the builder's own "new".
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -46,6 +48,7 @@ int main(int argc, char** argv) {
   stub::testing::TestMovie movie;
   bool settings_movie = false;
   bool no_settings = false;
+  bool movie_only = false;
   std::string installer;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -76,14 +79,20 @@ int main(int argc, char** argv) {
       movie.padding = std::stoul(value());
     } else if (arg == "--no-settings") {
       no_settings = true;
+    } else if (arg == "--movie-only") {
+      movie_only = true;
     } else {
       std::cerr << "saver_fixture: unknown option " << arg << "\n";
       return 2;
     }
   }
+  const std::vector<uint8_t> bytes = stub::testing::WriteTestMovie(movie);
+  if (movie_only) {
+    WriteFile(fs::absolute(layout.scr_path), bytes);
+    return 0;
+  }
   const fs::path project = layout.scr_path + ".project";
   fs::remove_all(project);
-  const std::vector<uint8_t> bytes = stub::testing::WriteTestMovie(movie);
   WriteFile(project / "data" / "intro.swf", bytes);
   if (settings_movie) WriteFile(project / "settings" / "setup.swf", bytes);
   if (!installer.empty()) {
