@@ -126,7 +126,11 @@ uint64_t ReadAheadThreshold(const Movie& movie, uint32_t numerator, uint32_t den
 using namespace movie_internal;
 
 bool MovieWait(Movie* movie) {
-  if (!movie || (movie->frames_played == 0 && !movie->paused) || MovieFailed(movie)) return false;
+  if (!movie) return false;
+  // The player asks again as soon as it has blitted the copied frame: the blit ends here,
+  // not at the next frame, which would count the whole wait between frames as blitting.
+  AccountBlitTime(*movie);
+  if ((movie->frames_played == 0 && !movie->paused) || MovieFailed(movie)) return false;
   PumpSound(*movie);
   if (!movie->paused && (!SoundPlaying(*movie) || SoundTiming(*movie))) {
     if (!RateKnown(*movie)) return false;

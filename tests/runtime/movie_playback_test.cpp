@@ -85,6 +85,24 @@ TEST_F(PlaybackTest, FramesAreDueOneFrameTimeApart) {
   }
 }
 
+TEST_F(PlaybackTest, BlitTimeRunsFromTheCopyToTheNextWait) {
+  Open({});
+  Step();
+  time_.Advance(kFrameMs);
+  EXPECT_FALSE(MovieWait(movie_));
+  Show();
+  time_.Advance(3);  // the player's blit
+  EXPECT_TRUE(MovieWait(movie_));
+  time_.Advance(kFrameMs - 3);  // waiting for the next frame is not blitting
+  EXPECT_FALSE(MovieWait(movie_));
+  MovieNext(movie_);
+  Show();
+  MoviePause(movie_, true);  // pausing right after a copy ends the blit too
+  time_.Advance(500);
+  EXPECT_TRUE(MovieWait(movie_));
+  EXPECT_EQ(movie_->blit_ms, 3u);
+}
+
 TEST_F(PlaybackTest, FastModeNeverWaitsAndNeverSkips) {
   SetRateOverride(0, 0);
   OpenWithSound({}, kOpenForegroundOnly | kOpenRateOverride);
