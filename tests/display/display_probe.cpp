@@ -2,11 +2,14 @@
 // style, the way the player does (lock, frame copy, unlock, blit), and reports where it
 // is so that a test script can read the screen. The picture: left half red
 // (Y 81, Cr 240, Cb 90), top-right white (Y 235), bottom-right black (Y 16).
-//   display_probe STYLE [--stretch W H] [--mode W H DEPTH[,DEPTH...]] --until FILE
-//                 [--report FILE]
+//   display_probe STYLE [--stretch W H] [--mode W H DEPTH[,DEPTH...]]
+//                 [--redraw [--regain FILE]] --until FILE [--report FILE]
 // Prints "ready ..." once drawn, or "error: MESSAGE" and exits 1 when the buffer cannot
 // be created; ends when the --until file exists (or after a minute) and prints the
-// screen then. The lines also go to the --report file (a program started inside a
+// screen then. With --redraw it draws again every 100 ms, as a playing movie would, and
+// reports "lost" when the buffer can no longer be locked (its surfaces were lost) and
+// "regained" when it can again. Once the --regain file exists, a window that lost the focus
+// takes it back (restored, brought to the front), as the user's return to it would. The lines also go to the --report file (a program started inside a
 // virtual desktop has no standard output of its own).
 #include <windows.h>
 
@@ -32,6 +35,10 @@ struct Probe {
   std::string until_file;
   std::string report_file;
   int polls = 0;
+  bool redraw = false;
+  std::string regain_file;
+  bool lost = false;
+  int ready_width = 0;
   std::vector<uint8_t> planes[3];
   vx::FrameBufferSet frames;
   vx::FrameCopySource source;
@@ -71,15 +78,40 @@ void FillPicture(Probe& probe) {
   probe.source.frame_height = kHeight;
 }
 
-void Draw(Probe& probe) {
+void Report(const char* line);
+
+// False when the buffer could not be locked.
+bool Draw(Probe& probe) {
   uint8_t* pixels = nullptr;
   ptrdiff_t pitch = 0;
-  if (!vx::LockDisplayBuffer(probe.buffer, &pixels, &pitch)) return;
+  if (!vx::LockDisplayBuffer(probe.buffer, &pixels, &pitch)) return false;
   const vx::CopyDestination destination = {pixels, pitch, static_cast<int>(kHeight)};
   vx::CopyFrameToBuffer(probe.source, destination, {0, 0, int(kWidth), int(kHeight)},
                         vx::DisplayBufferPixelFormat(probe.buffer) | vx::kCopyWhole);
   vx::UnlockDisplayBuffer(probe.buffer);
   if (vx::DisplayBufferNeedsBlit(probe.buffer)) vx::BlitDisplayBuffer(probe.buffer, nullptr, 0);
+  return true;
+}
+
+bool FileExists(const std::string& path) {
+  return !path.empty() && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void TakeFocusBack(Probe& probe) {
+  if (GetForegroundWindow() == probe.window || !FileExists(probe.regain_file)) return;
+  ShowWindow(probe.window, SW_RESTORE);
+  SetForegroundWindow(probe.window);
+}
+
+// The buffer counts as lost while it cannot be locked or while the screen is not in the mode
+// it was drawn in: a DirectDraw style that took the screen exclusively loses its surfaces
+// when another program takes the focus (the screen goes back to its own mode then), but only
+// the primary surface refuses its lock.
+void Redraw(Probe& probe) {
+  const bool drawn = Draw(probe) && GetSystemMetrics(SM_CXSCREEN) == probe.ready_width;
+  if (drawn == !probe.lost) return;
+  probe.lost = !drawn;
+  Report(probe.lost ? "lost" : "regained");
 }
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -94,9 +126,11 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
       if (g_probe.buffer) vx::SetDisplayPosition(g_probe.buffer, 0, 0);
       break;
     case WM_TIMER:
-      if (GetFileAttributesA(g_probe.until_file.c_str()) != INVALID_FILE_ATTRIBUTES ||
-          ++g_probe.polls > kGiveUpPolls) {
+      if (FileExists(g_probe.until_file) || ++g_probe.polls > kGiveUpPolls) {
         DestroyWindow(window);
+      } else if (g_probe.redraw && g_probe.buffer) {
+        TakeFocusBack(g_probe);
+        Redraw(g_probe);
       }
       return 0;
     case WM_DESTROY:
@@ -140,7 +174,8 @@ void Step(const char* what) {
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr,
-                 "usage: display_probe STYLE [--stretch W H] [--mode W H DEPTHS] --until FILE\n");
+                 "usage: display_probe STYLE [--stretch W H] [--mode W H DEPTHS] "
+                 "[--redraw [--regain FILE]] --until FILE\n");
     return 2;
   }
   uint32_t flags = static_cast<uint32_t>(std::atoi(argv[1]));
@@ -155,6 +190,10 @@ int main(int argc, char** argv) {
       flags |= vx::kDisplayChangeMode;
       mode = {std::atoi(argv[i + 1]), std::atoi(argv[i + 2]), Depths(argv[i + 3])};
       i += 3;
+    } else if (!std::strcmp(argv[i], "--redraw")) {
+      g_probe.redraw = true;
+    } else if (!std::strcmp(argv[i], "--regain") && i + 1 < argc) {
+      g_probe.regain_file = argv[++i];
     } else if (!std::strcmp(argv[i], "--until") && i + 1 < argc) {
       g_probe.until_file = argv[++i];
     } else if (!std::strcmp(argv[i], "--report") && i + 1 < argc) {
@@ -207,6 +246,7 @@ int main(int argc, char** argv) {
   uint32_t width = 0, height = 0;
   vx::GetDisplayDestinationSize(buffer, &width, &height);
   const vx::ScreenMode screen = vx::DisplayScreenMode();
+  g_probe.ready_width = GetSystemMetrics(SM_CXSCREEN);
   std::printf("ready style=\"%s\" format=%u area=%ld,%ld,%u,%u screen=%dx%dx%d\n",
               vx::DisplayBufferStyleName(buffer), vx::DisplayBufferPixelFormat(buffer), origin.x,
               origin.y, width, height, screen.width, screen.height, screen.bits_per_pixel);
