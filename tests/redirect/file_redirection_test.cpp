@@ -351,15 +351,21 @@ TEST(FileStorageHandlerLife, DestroyRestoresEveryFunctionAndDeletesOnlyItsPlaceh
     TFileStorageHandler first(archive, kArchiveBase);
     shadow = first.ShadowDirectory();
   }
-  // Leftovers of earlier runs are skipped and kept.
+  // Leftovers of earlier runs are skipped and kept. Screensavers of other tests that were
+  // ended by force leave theirs in the same folder, so the first free name is counted here.
   for (const char* leftover : {"bktmp0.swm", "bktmp1.swm"}) {
     WriteFileBytes(shadow + leftover, {'x'});
+  }
+  int first_free = 2;
+  while (GetFileAttributesA((shadow + "bktmp" + std::to_string(first_free) + ".swm").c_str()) !=
+         INVALID_FILE_ATTRIBUTES) {
+    ++first_free;
   }
   std::string placeholder;
   {
     TFileStorageHandler handler(archive, kArchiveBase);
     placeholder = handler.PlaceholderPath();
-    EXPECT_EQ(placeholder, shadow + "bktmp2.swm");
+    EXPECT_EQ(placeholder, shadow + "bktmp" + std::to_string(first_free) + ".swm");
     std::ifstream in(placeholder, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, "It is empty :)");
