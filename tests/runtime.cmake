@@ -7,7 +7,8 @@ target_link_libraries(vx_playback_test_support PUBLIC vx_playback vx_video_encod
                       GTest::gtest)
 
 # Under Wine: both Windows drivers play a movie's sound into ALSA's capture, through vxa play
-# and through the player, which must match the track as decoded. The native tests below use POSIX file descriptors.
+# and through the player, which must match the track as decoded. The native tests below use
+# POSIX file descriptors.
 if(WIN32)
   add_executable(write_sound_movie ${CMAKE_CURRENT_LIST_DIR}/runtime/write_sound_movie.cpp)
   target_link_libraries(write_sound_movie PRIVATE vx_playback_test_support)

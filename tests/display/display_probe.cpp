@@ -7,10 +7,11 @@
 // Prints "ready ..." once drawn, or "error: MESSAGE" and exits 1 when the buffer cannot
 // be created; ends when the --until file exists (or after a minute) and prints the
 // screen then. With --redraw it draws again every 100 ms, as a playing movie would, and
-// reports "lost" when the buffer can no longer be locked (its surfaces were lost) and
-// "regained" when it can again. Once the --regain file exists, a window that lost the focus
-// takes it back (restored, brought to the front), as the user's return to it would. The lines also go to the --report file (a program started inside a
-// virtual desktop has no standard output of its own).
+// reports "lost" when the buffer can no longer be drawn (its surfaces were lost) and
+// "regained" when it can again; once the --regain file exists, a window that lost the
+// focus takes it back (restored, brought to the front), as the user's return to it would.
+// The lines also go to the --report file (a program started inside a virtual desktop has
+// no standard output of its own).
 #include <windows.h>
 
 #include <cstdio>

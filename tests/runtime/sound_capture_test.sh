@@ -62,7 +62,7 @@ play() {
     [ "$device" = waveout ] && program+=(/Z)
   fi
   # Before the machine's other programs (Xvfb, Wine's server): inside the emulated machine
-  # Wine's sound mixer, left behind, underruns ALSA about a tenth as often then.
+  # Wine's sound mixer then falls behind and underruns ALSA about half as often.
   nice -n -10 "$wine_run" --prefix "$prefix" --capture "$work/capture.wav" "${program[@]}" \
     2>"$work/play.err" | tr -d '\r' | tee "$work/play.txt"
 }
@@ -79,7 +79,8 @@ play_and_compare() {
   [ -s "$work/capture.wav" ] || { echo "nothing was captured" >&2; exit 1; }
   # Wine's mixer may convert what the device was given, so the format the driver opened
   # the device with is checked where vxa play reports it: the track's own.
-  [ -n "$player" ] || grep -qx "sound output *$rate Hz, $channels channels\\?, 16 bits" "$work/play.txt" ||
+  [ -n "$player" ] ||
+    grep -qx "sound output *$rate Hz, $channels channels\\?, 16 bits" "$work/play.txt" ||
     { echo "the device was not opened with the track's format ($rate Hz, $channels channels, 16 bits)" >&2; exit 1; }
   # The player tells nothing, but the capture shows the driver: Wine's DirectSound mixer
   # plays 32-bit float, waveOut the track's own 16 bits.
