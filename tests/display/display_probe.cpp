@@ -79,7 +79,16 @@ void FillPicture(Probe& probe) {
   probe.source.frame_height = kHeight;
 }
 
-void Report(const char* line);
+// Each line is appended and the file closed again, so that a reader sees it at once.
+void Report(const char* line) {
+  std::printf("%s\n", line);
+  std::fflush(stdout);
+  if (g_probe.report_file.empty()) return;
+  if (FILE* out = std::fopen(g_probe.report_file.c_str(), "a")) {
+    std::fprintf(out, "%s\n", line);
+    std::fclose(out);
+  }
+}
 
 // False when the buffer could not be locked.
 bool Draw(Probe& probe) {
@@ -151,17 +160,6 @@ std::vector<int> Depths(const char* list) {
     at = *end == ',' ? end + 1 : end;
   }
   return depths;
-}
-
-// Each line is appended and the file closed again, so that a reader sees it at once.
-void Report(const char* line) {
-  std::printf("%s\n", line);
-  std::fflush(stdout);
-  if (g_probe.report_file.empty()) return;
-  if (FILE* out = std::fopen(g_probe.report_file.c_str(), "a")) {
-    std::fprintf(out, "%s\n", line);
-    std::fclose(out);
-  }
 }
 
 // Progress on the error stream, to tell where a run that prints nothing else stopped.

@@ -77,18 +77,18 @@ play_and_compare() {
   [ "$status" -eq 0 ] || { echo "the movie's play failed (status $status)" >&2; exit 1; }
   sleep 1  # the file plugin finishes its header once the device is closed
   [ -s "$work/capture.wav" ] || { echo "nothing was captured" >&2; exit 1; }
-  # Wine's mixer may convert what the device was given, so the format the driver opened
-  # the device with is checked where vxa play reports it: the track's own.
-  [ -n "$player" ] ||
-    grep -qx "sound output *$rate Hz, $channels channels\\?, 16 bits" "$work/play.txt" ||
-    { echo "the device was not opened with the track's format ($rate Hz, $channels channels, 16 bits)" >&2; exit 1; }
-  # The player tells nothing, but the capture shows the driver: Wine's DirectSound mixer
-  # plays 32-bit float, waveOut the track's own 16 bits.
   if [ -n "$player" ]; then
+    # The player tells nothing, but the capture shows the driver: Wine's DirectSound mixer
+    # plays 32-bit float, waveOut the track's own 16 bits.
     local bits=16
     [ "$device" = dsound ] && bits=32
     [ "$(soxi -b "$work/capture.wav")" = "$bits" ] ||
       { echo "the capture is not of $bits bits: the player did not play through $device" >&2; exit 1; }
+  else
+    # Wine's mixer may convert what the device was given, so the format the driver opened
+    # the device with is checked where vxa play reports it: the track's own.
+    grep -qx "sound output *$rate Hz, $channels channels\\?, 16 bits" "$work/play.txt" ||
+      { echo "the device was not opened with the track's format ($rate Hz, $channels channels, 16 bits)" >&2; exit 1; }
   fi
   capture_input "$work/capture.wav" "$work"
   soxi "$work/capture.wav" | grep -E "Channels|Sample Rate|Precision|Duration"

@@ -20,7 +20,7 @@ wait_end 60 || fail "a key did not end the screensaver"
 x mousemove --sync 200 200
 start_saver "$work/vexa.scr" /s
 wait_shown 480 360 64 48 "$work/clip.vxa.ref" $frames >/dev/null || fail "the saver never showed the movie"
-for move in 1 2 3 4 5; do
+for _ in 1 2 3 4 5; do
   x mousemove_relative --sync 4 0
   sleep 0.3
 done
