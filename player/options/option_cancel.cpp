@@ -4,10 +4,6 @@ namespace vx {
 
 namespace {
 
-bool IsValueCharacter(unsigned char c) {
-  return (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ';';
-}
-
 bool IsCancelAt(const OptionText& text, size_t i) {
   return text.at(i) == '/' && text.Continues(i + 1) && text.at(i + 1) == '-';
 }
@@ -16,24 +12,32 @@ bool IsSwitchLetterAt(const OptionText& text, size_t i, char letter) {
   return text.at(i) == '/' && text.Continues(i + 1) && UpperLetter(text.at(i + 1)) == letter;
 }
 
+// The value of a cancelled switch starting at `i`: a quoted one up to and with its closing
+// quote (or to the end of the string when none comes), an unquoted one up to the next
+// blank, control character or "/".
 size_t CancelledSwitchEnd(const OptionText& text, size_t i) {
-  while (text.Continues(i) && IsValueCharacter(text.at(i))) ++i;
+  if (text.Continues(i) && text.at(i) == '"') {
+    ++i;
+    while (i < text.size() && text.at(i) != '"') ++i;
+    return i < text.size() ? i + 1 : i;
+  }
+  while (text.Continues(i) && !IsBlankOrControl(text.at(i)) && text.at(i) != '/') ++i;
   return i;
 }
 
-// Removes the "/X" switches before `limit`; returns how many characters went.
+// Removes the "/X" switches before `limit` with their values; returns where `limit` is
+// afterwards. A value may run past `limit` (a quote that never closes runs to the end).
 size_t RemoveEarlierSwitches(OptionText* text, size_t limit, char letter) {
-  size_t removed = 0;
-  for (size_t j = 0; j < limit - removed;) {
+  for (size_t j = 0; j < limit;) {
     if (IsSwitchLetterAt(*text, j, letter)) {
       const size_t end = CancelledSwitchEnd(*text, j + 2);
       text->Remove(j, end);
-      removed += end - j;
+      limit = end <= limit ? limit - (end - j) : j;
     } else {
       ++j;
     }
   }
-  return removed;
+  return limit;
 }
 
 }  // namespace
@@ -47,7 +51,7 @@ void ApplyCancellations(OptionText* text) {
     } else {
       const char letter = UpperLetter(text->at(i + 2));
       text->Remove(i, i + 3);
-      i -= RemoveEarlierSwitches(text, i, letter);
+      i = RemoveEarlierSwitches(text, i, letter);
     }
   }
 }

@@ -105,8 +105,8 @@ void ApplyWindowSwitches(PlayerSettings* s) {
   if (const SwitchValue* parent = Find(*s, '#')) s->parent_window = parent->number;
 }
 
+// The switches stay as read: only the settings they gave are overridden.
 void ApplySaverOverrides(PlayerSettings* s) {
-  s->switches.erase('B');
   s->loop_count = 0;
   s->disabled_controls = kSaverDisabledControls;
   s->window_style = kBareWindowStyle;

@@ -276,9 +276,14 @@ TEST(PlayerOptionsTest, SourcesAndCancellation) {
       {{"vp clip", long_blank_run + " /P"}, help, "", "/|clip"},
       {{"vp /-L clip", "/L5"}, play, "", "clip"},
       {{"vp /-l clip", "/L5 /l3"}, play, "", "clip"},
-      {{"vp /-L", "clip/L5x"}, play, "", "clipx"},
+      {{"vp /-L", "clip/L5x"}, play, "", "clip"},
       {{"vp /-P", "clip /P2"}, play, "", "clip"},
-      {{"vp /-F", "clip /F25;1.5x"}, play, "", "clip|x"},
+      {{"vp /-F", "clip /F25;1.5x"}, play, "", "clip"},
+      {{"vp /-B clip", "/B1x"}, play, "", "clip"},
+      {{"vp /W\"1 2\" /-W clip"}, play, "", "clip"},
+      {{"vp /W\"1/2\"x /-W clip"}, play, "", "x|clip"},
+      {{"vp /Wide/B2 /-W clip"}, play, "B=2", "clip"},
+      {{"vp /W\"1 2 /-W clip"}, help, "", ""},
       {{"vp /L3", "clip /-L"}, play, "L=3", "clip"},
       {{"vp clip /-"}, play, "", "clip"},
       {{"vp /- clip"}, play, "", "clip"},
@@ -389,7 +394,7 @@ TEST(PlayerOptionsTest, ScreensaverOverrides) {
       Parse({"saver.scr /s other", "clip /B1 /D8 /L3 /U1 /T5", "", "saver.scr"});
   ASSERT_EQ(run.outcome, OptionOutcome::kPlay);
   EXPECT_EQ(Names(run), "clip");  // the command line carries only the saver argument
-  EXPECT_EQ(Describe(run), "L=3 T=5 U=1 D=8");
+  EXPECT_EQ(Describe(run), "L=3 T=5 U=1 D=8 B=1");  // as read; the settings below override
   EXPECT_EQ(run.blit_style, 2u);
   EXPECT_EQ(run.loop_count, 0);
   EXPECT_EQ(run.disabled_controls, 15u);
