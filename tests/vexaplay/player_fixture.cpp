@@ -13,10 +13,10 @@
 namespace {
 
 constexpr vx::Subcommand kSubcommands[] = {
-    {"encode", "", vx::RunEncode},
-    {"decode", "", vx::RunDecode},
-    {"convert", "", vx::RunConvert},
-    {"attach", "", vx::RunAttach},
+    {"encode", "", "", vx::RunEncode},
+    {"decode", "", "", vx::RunDecode},
+    {"convert", "", "", vx::RunConvert},
+    {"attach", "", "", vx::RunAttach},
 };
 
 int RunOne(const vx::Arguments& command) {

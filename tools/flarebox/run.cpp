@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 
 #include "Common/code_page.h"
@@ -13,14 +14,47 @@ namespace {
 using infs::tool::Arguments;
 using infs::tool::UsageError;
 
-constexpr const char* kUsage =
-    "usage: flarebox new DIR --name NAME --movie FILE\n"
-    "       flarebox build DIR -o NAME.scr [--stub PATH] [--dat]\n"
-    "new   makes a project folder DIR: cfg/settings.cfg with a fresh project identifier and the\n"
-    "      reference settings, and the movie copied to data/ as the start movie.\n"
-    "build checks the project in DIR and writes the screensaver NAME.scr: the stub (by default\n"
-    "      saverstub.exe beside this tool) with the project's archive appended, or with --dat\n"
-    "      the stub alone and the archive in NAME.dat beside it.\n";
+struct CommandHelp {
+  const char* name;
+  const char* usage;
+  const char* text;  // what it does and its options, for `flarebox COMMAND --help`
+};
+
+constexpr CommandHelp kCommands[] = {
+    {"new", "flarebox new DIR --name NAME --movie FILE",
+     "Makes the project folder DIR: cfg/settings.cfg with a fresh project identifier and the\n"
+     "reference settings, and the movie copied to data/ as the start movie.\n"
+     "  --name NAME   the project's name (Common-ProjName)\n"
+     "  --movie FILE  the Flash movie the screensaver plays\n"},
+    {"build", "flarebox build DIR -o NAME.scr [--stub PATH] [--dat]",
+     "Checks the project in DIR and writes the screensaver NAME.scr: the stub with the\n"
+     "project's archive appended.\n"
+     "  -o NAME.scr   the screensaver to write\n"
+     "  --stub PATH   the screensaver program to start from (default: saverstub.exe beside\n"
+     "                this tool)\n"
+     "  --dat         write the stub alone as NAME.scr and the archive as NAME.dat beside it\n"},
+};
+
+void PrintUsage(std::ostream& out) {
+  const char* lead = "usage: ";
+  for (const CommandHelp& command : kCommands) {
+    out << lead << command.usage << '\n';
+    lead = "       ";
+  }
+  out << "`flarebox COMMAND --help` tells more about one command.\n";
+}
+
+// `flarebox COMMAND --help`: true when that command was asked for and its help printed.
+bool PrintCommandHelp(const std::string& name, const std::vector<std::string>& rest,
+                      std::ostream& out) {
+  if (std::find_if(rest.begin(), rest.end(), infs::tool::AsksForHelp) == rest.end()) return false;
+  for (const CommandHelp& command : kCommands) {
+    if (name != command.name) continue;
+    out << "usage: " << command.usage << '\n' << command.text;
+    return true;
+  }
+  return false;
+}
 
 constexpr const char* kStubName = "saverstub.exe";
 
@@ -58,11 +92,12 @@ int Run(const std::vector<std::string>& args, const std::string& program_folder,
         std::ostream& err) {
   try {
     if (args.empty()) throw UsageError("no command");
-    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-      out << kUsage;
+    if (infs::tool::AsksForHelp(args[0]) || args[0] == "help") {
+      PrintUsage(out);
       return 0;
     }
     const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (PrintCommandHelp(args[0], rest, out)) return 0;
     if (args[0] == "new") {
       return NewCommand(infs::tool::ParseArguments(rest, {"--name", "--movie"}, {}), out);
     }
@@ -72,7 +107,8 @@ int Run(const std::vector<std::string>& args, const std::string& program_folder,
     }
     throw UsageError("unknown command " + args[0]);
   } catch (const UsageError& error) {
-    err << "flarebox: " << error.what() << '\n' << kUsage;
+    err << "flarebox: " << error.what() << '\n';
+    PrintUsage(err);
     return 2;
   } catch (const std::exception& error) {
     err << "flarebox: " << common::AnsiToNative(error.what()) << '\n';

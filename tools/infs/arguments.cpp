@@ -8,6 +8,10 @@ std::optional<std::string> Arguments::Option(const std::string& name) const {
   return found->second;
 }
 
+bool AsksForHelp(const std::string& argument) {
+  return argument == "--help" || argument == "-h";
+}
+
 Arguments ParseArguments(const std::vector<std::string>& args,
                          const std::set<std::string>& with_value,
                          const std::set<std::string>& switches) {

@@ -24,6 +24,9 @@ struct Arguments {
   bool Has(const std::string& name) const { return switches.count(name) != 0; }
 };
 
+// "--help" or "-h": the arguments ask for the help text.
+bool AsksForHelp(const std::string& argument);
+
 // Splits `args`; `with_value` lists the options that take a value. Raises UsageError for an
 // unknown option or a missing value.
 Arguments ParseArguments(const std::vector<std::string>& args,

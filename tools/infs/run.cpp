@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "Common/code_page.h"
 #include "tools/infs/command_list.h"
 #include "tools/infs/commands.h"
@@ -5,13 +7,64 @@
 namespace infs::tool {
 namespace {
 
-constexpr const char* kUsage =
-    "usage: infs list FILE [--base N] [--project-id ID] [--json]\n"
-    "       infs cat FILE NAME [--base N] [--project-id ID]\n"
-    "       infs extract FILE [NAME...] [-C DIR] [--base N] [--project-id ID]\n"
-    "       infs verify FILE [--base N] [--project-id ID]\n"
-    "       infs pack -o OUT [--project-id ID] [--title TEXT] [--format 0|1|10] INPUT...\n"
-    "FILE is an archive, or a screensaver executable or \".dat\" file that carries one.\n";
+struct CommandHelp {
+  const char* name;
+  const char* usage;  // the command's line of the usage text
+  const char* text;   // what it does and its options, for `infs COMMAND --help`
+};
+
+constexpr const char* kReadingOptions =
+    "  --base N          the archive starts at byte N of FILE (else it is found: at the\n"
+    "                    start, or through the locator record of a screensaver or .dat)\n"
+    "  --project-id ID   the project identifier that unlocks format 10 entries (else\n"
+    "                    Common-ProjID of the archive's cfg\\settings.cfg)\n";
+
+constexpr CommandHelp kCommands[] = {
+    {"list", "infs list FILE [--base N] [--project-id ID] [--json]",
+     "Prints the archive's title, type, creation time and base offset, whether the\n"
+     "executable's checksum holds (for a screensaver or .dat), and one line per entry: its\n"
+     "size, its stored size, its compression format and its name.\n"
+     "  --json            one JSON object instead of the table\n"},
+    {"cat", "infs cat FILE NAME [--base N] [--project-id ID]",
+     "Writes the entry NAME, unpacked, to standard output.\n"},
+    {"extract", "infs extract FILE [NAME...] [-C DIR] [--base N] [--project-id ID]",
+     "Writes the named entries (all without NAME) as files under DIR, by their archive paths.\n"
+     "  -C DIR            the folder to write into (default: the current one)\n"},
+    {"verify", "infs verify FILE [--base N] [--project-id ID]",
+     "Unpacks every entry and checks it (and the executable's checksum, for a screensaver);\n"
+     "exits 1 when anything is bad.\n"},
+    {"pack", "infs pack -o OUT [--project-id ID] [--title TEXT] [--format 0|1|10] INPUT...",
+     "Writes the archive OUT from the INPUT files (under their names) and folders (their\n"
+     "files, under their paths inside the folder).\n"
+     "  -o OUT            the archive to write\n"
+     "  --format F        0 stored, 1 zlib (default), 10 zlib locked by the project identifier\n"
+     "  --project-id ID   the identifier for format 10 (else Common-ProjID of the inputs'\n"
+     "                    cfg\\settings.cfg)\n"
+     "  --title TEXT      the project title in the header (else Common-ProjName)\n"},
+};
+
+void PrintUsage(std::ostream& out) {
+  const char* lead = "usage: ";
+  for (const CommandHelp& command : kCommands) {
+    out << lead << command.usage << '\n';
+    lead = "       ";
+  }
+  out << "FILE is an archive, or a screensaver executable or \".dat\" file that carries one.\n"
+         "`infs COMMAND --help` tells more about one command.\n";
+}
+
+// `infs COMMAND --help`: true when that command was asked for and its help printed.
+bool PrintCommandHelp(const std::string& name, const std::vector<std::string>& rest,
+                      std::ostream& out) {
+  if (std::find_if(rest.begin(), rest.end(), AsksForHelp) == rest.end()) return false;
+  for (const CommandHelp& command : kCommands) {
+    if (name != command.name) continue;
+    out << "usage: " << command.usage << '\n' << command.text;
+    if (name != "pack") out << kReadingOptions;
+    return true;
+  }
+  return false;
+}
 
 int Dispatch(const std::string& command, const std::vector<std::string>& rest, std::ostream& out,
              std::ostream& err) {
@@ -34,13 +87,16 @@ int Dispatch(const std::string& command, const std::vector<std::string>& rest, s
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   try {
     if (args.empty()) throw UsageError("no command");
-    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-      out << kUsage;
+    if (AsksForHelp(args[0]) || args[0] == "help") {
+      PrintUsage(out);
       return 0;
     }
-    return Dispatch(args[0], std::vector<std::string>(args.begin() + 1, args.end()), out, err);
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (PrintCommandHelp(args[0], rest, out)) return 0;
+    return Dispatch(args[0], rest, out, err);
   } catch (const UsageError& error) {
-    err << "infs: " << error.what() << '\n' << kUsage;
+    err << "infs: " << error.what() << '\n';
+    PrintUsage(err);
     return 2;
   } catch (const std::exception& error) {
     err << common::AnsiToNative(error.what()) << '\n';

@@ -12,6 +12,7 @@ using Arguments = std::vector<std::string>;
 struct Subcommand {
   const char* name;
   const char* usage;  // the arguments, for the help text
+  const char* help;   // what it does and its options, for `vxa SUBCOMMAND --help`
   int (*run)(const Arguments& arguments);
 };
 
