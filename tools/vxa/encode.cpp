@@ -52,6 +52,12 @@ std::string CountPictures(const std::string& path, uint32_t* count) {
 }  // namespace
 
 int RunEncode(const Arguments& arguments) {
+  for (const std::string& argument : arguments) {
+    if (argument == "--help" || argument == "-h") {
+      std::printf("usage: vxa encode %s\n%s", kEncodeUsage, kEncodeHelp);
+      return 0;
+    }
+  }
   EncodeOptions options = ParseEncodeOptions(arguments);
   if (!options.error.empty()) {
     std::fprintf(stderr, "vxa encode: %s\nusage: vxa encode %s (--help tells more)\n",
