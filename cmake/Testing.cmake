@@ -44,3 +44,42 @@ function(vx_add_benchmark)
   add_executable(${B_NAME} ${B_SOURCES})
   target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark_main)
 endfunction()
+
+# vx_add_screen_test(NAME name TIMEOUT seconds [ALONE] SCRIPT script [ARGS args...]): a Windows test
+# that looks at the screen (screenshots, injected keys and mouse moves, exclusive display
+# modes), run as `script WINE_RUN PREFIX args...`. It runs on a lane of its own: a Wine prefix
+# with its own virtual display and Wine server, which no other test uses while it runs, so that
+# screen tests on different lanes run side by side and neither sees the other's windows. Lanes
+# are dealt out in turn. The plain Windows tests use VX_WINE_PREFIX, which is no lane. Screen
+# tests are the long ones: they start first (their cost is their time limit), and the plain
+# tests fill the processors around them. ALONE is for a test whose steps are timed (mouse moves
+# counted per tick, keys a second apart): it runs with no other test beside it, since inside the
+# emulated machine the load of other tests stretches every step.
+set(VX_WINE_LANES 2 CACHE STRING "How many screen tests run side by side under Wine")
+function(vx_add_screen_test)
+  cmake_parse_arguments(S "ALONE" "NAME;TIMEOUT;SCRIPT" "ARGS" ${ARGN})
+  get_property(dealt GLOBAL PROPERTY VX_SCREEN_TESTS_DEALT)
+  if(NOT dealt)
+    set(dealt 0)
+  endif()
+  math(EXPR lane "${dealt} % ${VX_WINE_LANES} + 1")
+  math(EXPR dealt "${dealt} + 1")
+  set_property(GLOBAL PROPERTY VX_SCREEN_TESTS_DEALT ${dealt})
+  add_test(NAME ${S_NAME} COMMAND ${S_SCRIPT} ${CMAKE_SOURCE_DIR}/scripts/wine-run
+                                  ${VX_WINE_PREFIX}-lane${lane} ${S_ARGS})
+  set_tests_properties(${S_NAME} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT ${S_TIMEOUT}
+                                            COST ${S_TIMEOUT} RESOURCE_LOCK wine_lane${lane})
+  if(S_ALONE)
+    set_tests_properties(${S_NAME} PROPERTIES RUN_SERIAL TRUE)
+  endif()
+endfunction()
+
+# The prefixes of the Windows tests, the plain one first and then the lanes; scripts/wine-ctest
+# prepares them all before a run, and the "wine" fixture starts and stops them.
+function(vx_wine_prefixes out)
+  set(prefixes ${VX_WINE_PREFIX})
+  foreach(lane RANGE 1 ${VX_WINE_LANES})
+    list(APPEND prefixes ${VX_WINE_PREFIX}-lane${lane})
+  endforeach()
+  set(${out} ${prefixes} PARENT_SCOPE)
+endfunction()
