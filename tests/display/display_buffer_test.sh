@@ -44,14 +44,29 @@ start_probe() {
   runner=$!
 }
 
-# Waits until the probe printed a line matching $1, or ended.
-wait_for() {
-  for _ in $(seq 1800); do
-    lines | grep -q "$1" && return 0
-    kill -0 "$runner" 2>/dev/null || break
-    sleep 0.1
+# Waits until the probe printed a line starting with $1, or ended. Inside the emulated machine
+# every program started takes 50-150 ms of a processor that the probe needs, so the loop uses
+# the shell's own commands only: it reads the files whole, and sleeps in a timed read from a
+# pipe that nobody writes to.
+mkfifo "$work/nap"
+exec {nap_fd}<>"$work/nap"
+has_line() {
+  local file content
+  for file in "$work/out" "$report"; do
+    content=""
+    [ -f "$file" ] && { IFS= read -rd '' content <"$file" || true; }
+    [[ $'\n'"${content//$'\r'/}" == *$'\n'"$1"* ]] && return 0
   done
-  lines | grep -q "$1"
+  return 1
+}
+wait_for() {
+  local tick
+  for ((tick = 0; tick < 1800; tick++)); do
+    has_line "$1" && return 0
+    kill -0 "$runner" 2>/dev/null || break
+    read -rt 0.1 -u "$nap_fd" || true
+  done
+  has_line "$1"
 }
 
 finish_probe() {
@@ -104,7 +119,7 @@ expect_picture() {
 case "$kind" in
   draw)
     start_probe "$style" "$@" --until "$(windows_path "$stop_file")"
-    wait_for '^ready' || fail "the probe never drew"
+    wait_for ready || fail "the probe never drew"
     sleep 1
     display=$("$wine_run" --prefix "$prefix" --display)
     import -display "$display" -window root "$work/screen.png"
@@ -124,11 +139,11 @@ case "$kind" in
     ;;
   mode)
     start_probe "$style" --mode "$1" "$2" "$3" --until "$(windows_path "$stop_file")"
-    wait_for '^ready' || fail "the probe never drew"
+    wait_for ready || fail "the probe never drew"
     lines | grep -m1 '^ready'
     lines | grep -q "^ready .* screen=$1x$2x" || fail "the screen is not $1 x $2"
     finish_probe || fail "the probe failed on closing"
-    wait_for '^closed' || fail "no report after closing"
+    wait_for closed || fail "no report after closing"
     lines | grep -m1 '^closed'
     lines | grep -q '^closed screen=1024x768x' || fail "the mode was not given back"
     ;;
@@ -136,15 +151,15 @@ case "$kind" in
     regain_file="$work/regain"
     start_probe "$style" --mode 640 480 32 --redraw --regain "$(windows_path "$regain_file")" \
       --until "$(windows_path "$stop_file")"
-    wait_for '^ready' || fail "the probe never drew"
+    wait_for ready || fail "the probe never drew"
     lines | grep -m1 '^ready'
     notepad=started
     "$wine_run" --prefix "$prefix" explorer /desktop=vxprobe,1024x768 notepad >/dev/null 2>&1 &
-    wait_for '^lost' || fail "another program's focus did not lose the surfaces"
+    wait_for lost || fail "another program's focus did not lose the surfaces"
     "$wine_run" --prefix "$prefix" taskkill /f /im notepad.exe >/dev/null 2>&1 || true
     notepad=""
     touch "$regain_file"
-    wait_for '^regained' || fail "the buffer was not drawn again after the focus came back"
+    wait_for regained || fail "the buffer was not drawn again after the focus came back"
     sleep 1
     display=$("$wine_run" --prefix "$prefix" --display)
     import -display "$display" -window root "$work/screen.png"

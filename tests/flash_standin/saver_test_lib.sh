@@ -14,6 +14,7 @@ saver_setup() {
   log=$VX_FLASH_LOG
   runner="" saver_image=""
   trap 'saver_cleanup' EXIT
+  open_nap
   display=$("$wine_run" --prefix "$prefix" --display)
   hold_desktop
 }
@@ -44,10 +45,32 @@ saver_cleanup() {
   rm -rf "$work"
 }
 
+# Waiting costs: inside the emulated machine each program started takes 50-150 ms of a processor
+# that the program under test needs, and the loops below wait in steps of 100 ms. So they use the
+# shell's own commands only: a timed read from a pipe that nobody writes to sleeps, and a read of
+# the whole file finds a text in it.
+open_nap() {
+  mkfifo "$work/nap"
+  exec {nap_fd}<>"$work/nap"
+}
+nap() { read -rt "$1" -u "$nap_fd" || true; }
+# file_has TEXT FILE
+file_has() {
+  local content=""
+  [ -f "$2" ] && { IFS= read -rd '' content <"$2" || true; }
+  [[ "$content" == *"$1"* ]]
+}
+
 wine_in() { "$wine_run" --prefix "$prefix" "$@"; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-windows_path() { WINEPREFIX="$prefix/wineprefix" winepath -w "$1" 2>/dev/null; }
+# The Windows name of a file here: drive Z: is the root of the file system in every prefix.
+# Worked out here, since a winepath run costs seconds inside the emulated machine.
+windows_path() {
+  local path=$1
+  [ "${path#/}" != "$path" ] || path=$PWD/$path
+  printf 'Z:%s\n' "${path//\//\\}"
+}
 
 readonly flash_key='HKLM\Software\Classes\CLSID\{D27CDB6E-AE6D-11CF-96B8-444553540000}'
 
@@ -78,13 +101,13 @@ saver_ended() { [ -f "$work/status" ]; }
 
 # wait_for TEXT [SECONDS]: until the stand-in logged a line containing TEXT.
 wait_for() {
-  local ticks=$(( ${2:-120} * 10 ))
-  for _ in $(seq "$ticks"); do
-    grep -qF -- "$1" "$log" 2>/dev/null && return 0
+  local ticks=$(( ${2:-120} * 10 )) tick
+  for ((tick = 0; tick < ticks; tick++)); do
+    file_has "$1" "$log" && return 0
     saver_ended && break
-    sleep 0.1
+    nap 0.1
   done
-  grep -qF -- "$1" "$log" 2>/dev/null && return 0
+  file_has "$1" "$log" && return 0
   echo "control log:" >&2; cat "$log" >&2 2>/dev/null || echo "  (none)" >&2
   saver_ended && echo "the screensaver ended with status $(cat "$work/status")" >&2
   fail "the control never logged '$1'"
@@ -92,9 +115,10 @@ wait_for() {
 
 # wait_end SECONDS: true when the screensaver ended within that time.
 wait_end() {
-  for _ in $(seq $(( $1 * 10 ))); do
+  local tick
+  for ((tick = 0; tick < $1 * 10; tick++)); do
     saver_ended && { wait "$runner" 2>/dev/null || true; runner="" saver_image=""; return 0; }
-    sleep 0.1
+    nap 0.1
   done
   return 1
 }

@@ -42,7 +42,7 @@ x click 3
 sleep 30
 
 touch "$release"
-for _ in $(seq 1200); do host_ended && break; sleep 0.1; done
+for ((tick = 0; tick < 1200; tick++)); do host_ended && break; nap 0.1; done
 host_ended || fail "the pane's host did not finish"
 cat "$work/host.out"
 host_said 'the screensaver ended before its pane' &&

@@ -12,6 +12,7 @@ player_setup() {
   log="$work/player.log"  # start_saver clears it; the player writes none
   runner=""
   trap 'saver_cleanup' EXIT
+  open_nap
   display=$("$wine_run" --prefix "$prefix" --display)
   hold_desktop
 }
@@ -92,7 +93,7 @@ wait_visible() {
   for _ in $(seq $(( $2 * 5 ))); do
     [ -n "$(x search --onlyvisible --name "$1" 2>/dev/null)" ] && return 0
     saver_ended && return 1
-    sleep 0.2
+    nap 0.2
   done
   return 1
 }
@@ -104,9 +105,9 @@ wait_geometry() {
   for _ in $(seq $(( $4 * 10 ))); do
     seen=$(x search --onlyvisible --name "$1" getwindowgeometry %@ 2>/dev/null |
       awk '/Position:/ { place = $2 } /Geometry:/ { print place, $2 }') || true
-    grep -qxF "$2 $3" <<<"$seen" && return 0
+    [[ $'\n'"$seen"$'\n' == *$'\n'"$2 $3"$'\n'* ]] && return 0
     saver_ended && break
-    sleep 0.1
+    nap 0.1
   done
   echo "windows seen last: ${seen:-none}" >&2
   return 1
