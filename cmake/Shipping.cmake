@@ -8,6 +8,9 @@ if(VX_SHIP)
 endif()
 
 set(VX_PRODUCT_NAME "Flarebox and Vexa")
+if(WIN32)
+  enable_language(RC)
+endif()
 
 # vx_shipped_program(TARGET DESCRIPTION): the version resource and, with VX_SHIP, the split.
 function(vx_shipped_program target description)

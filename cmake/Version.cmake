@@ -29,7 +29,3 @@ add_custom_target(vx_version_text
 add_library(vx_version STATIC ${VX_GENERATED}/version_text.cpp)
 add_dependencies(vx_version vx_version_text)
 target_include_directories(vx_version PUBLIC ${CMAKE_SOURCE_DIR} ${VX_GENERATED})
-
-if(WIN32)
-  enable_language(RC)
-endif()

@@ -1,7 +1,7 @@
-cmake_minimum_required(VERSION 3.25)
 # Writes OUT, the definition of vx::VersionText(): VERSION, and "VERSION (git DESCRIPTION)"
 # when SOURCE is a git work tree whose commit is not the one tagged vVERSION.
 #   cmake -DSOURCE=DIR -DVERSION=TEXT -DOUT=FILE -P WriteVersionText.cmake
+cmake_minimum_required(VERSION 3.25)
 set(text "${VERSION}")
 find_program(git git)
 if(git)
