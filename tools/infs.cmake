@@ -12,7 +12,7 @@ add_library(vx_infs_tool STATIC
   ${CMAKE_CURRENT_LIST_DIR}/infs/run.cpp
   ${CMAKE_CURRENT_LIST_DIR}/infs/safe_path.cpp
   ${CMAKE_CURRENT_LIST_DIR}/infs/verify_command.cpp)
-target_link_libraries(vx_infs_tool PUBLIC vx_project vx_archive vx_codepage)
+target_link_libraries(vx_infs_tool PUBLIC vx_project vx_archive vx_codepage vx_version)
 
 add_executable(infs ${CMAKE_CURRENT_LIST_DIR}/infs/main.cpp)
 if(WIN32)
@@ -21,3 +21,4 @@ else()
   target_sources(infs PRIVATE ${CMAKE_CURRENT_LIST_DIR}/infs/binary_output_posix.cpp)
 endif()
 target_link_libraries(infs PRIVATE vx_infs_tool)
+vx_shipped_program(infs "Archive tool")

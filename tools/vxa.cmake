@@ -18,6 +18,7 @@ target_link_libraries(vx_vxa PUBLIC vx_container vx_video vx_audio_track_wav)
 
 add_executable(vxa ${CMAKE_CURRENT_LIST_DIR}/vxa/main.cpp)
 target_link_libraries(vxa PRIVATE vx_vxa)
+vx_shipped_program(vxa "Movie tool")
 
 # Pictures through the player's frame copy: vxa convert and vxa decode --png.
 target_sources(vx_vxa PRIVATE

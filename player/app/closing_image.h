@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Common/version.h"
+
 namespace vx {
 
 inline constexpr uint32_t kClosingImageWidth = 224;
@@ -12,7 +14,7 @@ inline constexpr uint32_t kClosingImageHeight = 252;
 inline constexpr char kProjectPage[] = "https://vexa-video.example.org/";
 // The version check's page; "win64&" is added for a 32-bit player on 64-bit Windows.
 inline constexpr char kVersionCheckPage[] = "https://vexa-video.example.org/update?";
-inline constexpr char kPlayerVersion[] = "1.9c";
+inline constexpr char kPlayerVersion[] = VX_VERSION;
 
 extern const uint8_t kClosingImageMovie[];
 extern const size_t kClosingImageMovieSize;

@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "Common/version.h"
+
 namespace vx {
 
 namespace {
@@ -60,7 +62,7 @@ constexpr size_t kTokenWidth = 5;
 
 std::string HelpText() {
   std::string text =
-      "Vexa Video Player 1.9c\n"
+      "Vexa Video Player " VX_VERSION "\n"
       "  SYNTAX: vexaplay <Vexa1 Vexa2 ...> [/Switches]:";
   for (const HelpEntry& entry : kEntries) {
     std::string token = entry.token;

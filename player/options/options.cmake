@@ -12,3 +12,4 @@ add_library(vx_player_options STATIC
   ${CMAKE_CURRENT_LIST_DIR}/playback_size.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screensaver_argument.cpp)
 target_include_directories(vx_player_options PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(vx_player_options PUBLIC vx_version)

@@ -228,5 +228,42 @@ TEST_F(FlareboxTest, BuildNeedsAnEmptyStub) {
   EXPECT_EQ(Flarebox({}), 2);
 }
 
+// Without --stub: the stub beside the tool, else the one of the Linux package's layout
+// (lib/flarebox/ beside bin/); the output names the one taken.
+TEST_F(FlareboxTest, BuildFindsTheStubBesideTheToolElseInThePackage) {
+  const fs::path project = NewProject();
+  const fs::path bin = folder_ / "usr" / "bin";
+  const fs::path beside = bin / "saverstub.exe";
+  const fs::path packaged = folder_ / "usr" / "lib" / "flarebox" / "saverstub.exe";
+  fs::create_directories(bin);
+  WriteFile(packaged, std::string(8192, 'P'));
+  const auto build = [&](const char* scr) {
+    out_.str("");
+    err_.str("");
+    return flarebox::Run({"build", project.string(), "-o", (folder_ / scr).string()},
+                         bin.string(), out_, err_);
+  };
+  const auto stub_of = [&](const char* scr) { return ReadFile(folder_ / scr).substr(0, 8192); };
+
+  ASSERT_EQ(build("packaged.scr"), 0) << err_.str();
+  EXPECT_EQ(stub_of("packaged.scr"), std::string(8192, 'P'));
+  EXPECT_NE(out_.str().find("with the stub " + packaged.lexically_normal().string()),
+            std::string::npos)
+      << out_.str();
+
+  WriteFile(beside, std::string(8192, 'B'));
+  ASSERT_EQ(build("beside.scr"), 0) << err_.str();
+  EXPECT_EQ(stub_of("beside.scr"), std::string(8192, 'B'));
+  EXPECT_NE(out_.str().find("with the stub " + beside.lexically_normal().string()),
+            std::string::npos)
+      << out_.str();
+
+  fs::remove(beside);
+  fs::remove(packaged);
+  EXPECT_EQ(build("none.scr"), 1);
+  EXPECT_NE(err_.str().find("no stub at " + beside.string()), std::string::npos) << err_.str();
+  EXPECT_FALSE(fs::exists(folder_ / "none.scr"));
+}
+
 }  // namespace
 }  // namespace flarebox

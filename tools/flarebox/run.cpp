@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "Common/code_page.h"
+#include "Common/version.h"
 #include "Stub/project_loader.h"
 #include "tools/flarebox/build_command.h"
 #include "tools/flarebox/commands.h"
@@ -57,6 +58,20 @@ bool PrintCommandHelp(const std::string& name, const std::vector<std::string>& r
 }
 
 constexpr const char* kStubName = "saverstub.exe";
+constexpr const char* kPackageName = "flarebox";
+
+// The stub when --stub names none: saverstub.exe beside the tool (the Windows package, the
+// Windows release tree's bin/), else where the Linux package keeps it (lib/flarebox/ beside
+// bin/). When neither is there, the first, which the build then reports missing.
+std::string FindStub(const std::string& program_folder) {
+  const std::filesystem::path folder(program_folder);
+  const std::filesystem::path places[] = {folder / kStubName,
+                                          folder / ".." / "lib" / kPackageName / kStubName};
+  for (const std::filesystem::path& place : places) {
+    if (std::filesystem::is_regular_file(place)) return place.lexically_normal().string();
+  }
+  return places[0].string();
+}
 
 int NewCommand(const Arguments& arguments, std::ostream& out) {
   const auto name = arguments.Option("--name");
@@ -74,11 +89,11 @@ int BuildCommand(const Arguments& arguments, const std::string& program_folder, 
   const auto output = arguments.Option("-o");
   if (arguments.positional.size() != 1 || !output) throw UsageError("build needs DIR and -o OUT");
   ScreensaverLayout layout;
-  layout.stub_path = arguments.Option("--stub").value_or(
-      (std::filesystem::path(program_folder) / kStubName).string());
+  layout.stub_path = arguments.Option("--stub").value_or(FindStub(program_folder));
   layout.scr_path = *output;
   layout.beside_in_dat = arguments.Has("--dat");
-  out << "building " << layout.scr_path << " from " << arguments.positional[0] << "\n";
+  out << "building " << layout.scr_path << " from " << arguments.positional[0] << " with the stub "
+      << layout.stub_path << "\n";
   const BuiltScreensaver built = BuildScreensaver(arguments.positional[0], layout, out);
   out << built.archive_path << ": archive of " << built.archive_size << " bytes, checksum "
       << std::hex << built.record.checksum << std::dec << " over " << built.record.covered_length
@@ -94,6 +109,10 @@ int Run(const std::vector<std::string>& args, const std::string& program_folder,
     if (args.empty()) throw UsageError("no command");
     if (infs::tool::AsksForHelp(args[0]) || args[0] == "help") {
       PrintUsage(out);
+      return 0;
+    }
+    if (args[0] == "--version") {
+      out << "flarebox " << vx::VersionText() << '\n';
       return 0;
     }
     const std::vector<std::string> rest(args.begin() + 1, args.end());

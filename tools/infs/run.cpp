@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "Common/code_page.h"
+#include "Common/version.h"
 #include "tools/infs/command_list.h"
 #include "tools/infs/commands.h"
 
@@ -89,6 +90,10 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (args.empty()) throw UsageError("no command");
     if (AsksForHelp(args[0]) || args[0] == "help") {
       PrintUsage(out);
+      return 0;
+    }
+    if (args[0] == "--version") {
+      out << "infs " << vx::VersionText() << '\n';
       return 0;
     }
     const std::vector<std::string> rest(args.begin() + 1, args.end());

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "Common/version.h"
 #include "tools/vxa/encode_options.h"
 #include "tools/vxa/subcommands.h"
 
@@ -108,6 +109,10 @@ int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   if (AsksForHelp(argv[1]) || std::strcmp(argv[1], "help") == 0) {
     PrintUsage(stdout);
+    return 0;
+  }
+  if (std::strcmp(argv[1], "--version") == 0) {
+    std::printf("vxa %s\n", vx::VersionText());
     return 0;
   }
   for (const vx::Subcommand& subcommand : kSubcommands) {
