@@ -32,7 +32,7 @@ constexpr CommandHelp kCommands[] = {
      "project's archive appended.\n"
      "  -o NAME.scr   the screensaver to write\n"
      "  --stub PATH   the screensaver program to start from (default: saverstub.exe beside\n"
-     "                this tool)\n"
+     "                this tool, else in ../lib/flarebox/ from it, as the Debian package has it)\n"
      "  --dat         write the stub alone as NAME.scr and the archive as NAME.dat beside it\n"},
 };
 
