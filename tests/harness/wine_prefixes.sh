@@ -1,21 +1,19 @@
 #!/usr/bin/env bash
-# Starts (or stops) the display and Wine server of each prefix of the Windows tests, all at
-# once, since inside the emulated machine each start takes about a minute; each started prefix
-# keeps HOLDER running, which holds its desktop (desktop_holder.cpp).
+# Starts (or stops) the display and Wine server of each prefix of the Windows tests; each
+# started prefix keeps HOLDER running, which holds its desktop (desktop_holder.cpp). One after
+# the other: inside the emulated machine, three started at once once kept the first test
+# waiting for half an hour.
 #   wine_prefixes.sh --start WINE_RUN HOLDER PREFIX...
 #   wine_prefixes.sh --stop WINE_RUN "" PREFIX...
 set -uo pipefail
 action=$1 wine_run=$2 holder=$3
 shift 3
-runs=()
+status=0
 for prefix in "$@"; do
   if [ "$action" = --start ]; then
-    "$wine_run" --prefix "$prefix" --start "$holder" &
+    "$wine_run" --prefix "$prefix" --start "$holder" || status=1
   else
-    "$wine_run" --prefix "$prefix" --stop &
+    "$wine_run" --prefix "$prefix" --stop || status=1
   fi
-  runs+=($!)
 done
-status=0
-for run in "${runs[@]}"; do wait "$run" || status=1; done
 exit $status
