@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Starts (or stops) the display and Wine server of each prefix of the Windows tests; each
 # started prefix keeps HOLDER running, which holds its desktop (desktop_holder.cpp). One after
-# the other: inside the emulated machine, three started at once once kept the first test
-# waiting for half an hour.
+# the other, which is gentler on the emulated machine.
 #   wine_prefixes.sh --start WINE_RUN HOLDER PREFIX...
 #   wine_prefixes.sh --stop WINE_RUN "" PREFIX...
 set -uo pipefail
