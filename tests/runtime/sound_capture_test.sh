@@ -70,7 +70,7 @@ play() {
 # play_and_compare: plays the movie once and compares what was captured; a fault other
 # than a mismatch ends the test (it runs where `set -e` does not hold).
 play_and_compare() {
-  rm -f "$work/capture.wav"
+  rm -f "$work/capture.wav" "$work/compare.txt"
   local status=0
   play || status=$?
   cat "$work/play.err" >&2
@@ -93,14 +93,18 @@ play_and_compare() {
   capture_input "$work/capture.wav" "$work"
   soxi "$work/capture.wav" | grep -E "Channels|Sample Rate|Precision|Duration"
   sox "${input[@]}" -t raw -e signed-integer -b 16 -r "$rate" -c "$channels" "$work/captured.raw"
-  "$here/compare_pcm.py" "$work/decoded.raw" "$work/captured.raw" "$channels"
+  "$here/compare_pcm.py" "$work/decoded.raw" "$work/captured.raw" "$channels" |
+    tee "$work/compare.txt"
 }
 
 for attempt in 1 2 3 4 5; do  # the emulated machine disturbs a run now and then
   play_and_compare && { echo "$device: the captured sound matches the decoded track"; exit 0; }
   underruns=$(grep -c "underrun occurred" "$work/play.err" || true)
   resyncs=$(sed -n 's/^sound resyncs *//p' "$work/play.txt")
-  [ "$underruns" -gt 0 ] || [ "${resyncs:-0}" -gt 0 ] || exit 1
-  echo "attempt $attempt was disturbed ($underruns ALSA underruns, ${resyncs:-0} sound resyncs)" >&2
+  # The player reports no resyncs; silence it inserted into the capture shows one.
+  silence=$(sed -n 's/.*, \([0-9]*\) sample frames of inserted silence.*/\1/p' "$work/compare.txt" 2>/dev/null)
+  [ "$underruns" -gt 0 ] || [ "${resyncs:-0}" -gt 0 ] || [ "${silence:-0}" -gt 0 ] || exit 1
+  echo "attempt $attempt was disturbed ($underruns ALSA underruns, ${resyncs:-0} sound resyncs," \
+    "${silence:-0} sample frames of inserted silence)" >&2
 done
 exit 1
