@@ -3,6 +3,7 @@ add_library(vx_infs_tool STATIC
   ${CMAKE_CURRENT_LIST_DIR}/infs/archive_time.cpp
   ${CMAKE_CURRENT_LIST_DIR}/infs/arguments.cpp
   ${CMAKE_CURRENT_LIST_DIR}/infs/cat_command.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/infs/command_help.cpp
   ${CMAKE_CURRENT_LIST_DIR}/infs/extract_command.cpp
   ${CMAKE_CURRENT_LIST_DIR}/infs/json_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/infs/list_command.cpp

@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <filesystem>
 
 #include "Common/code_page.h"
@@ -8,6 +7,7 @@
 #include "tools/flarebox/commands.h"
 #include "tools/flarebox/project_folder.h"
 #include "tools/infs/arguments.h"
+#include "tools/infs/command_help.h"
 
 namespace flarebox {
 namespace {
@@ -15,13 +15,7 @@ namespace {
 using infs::tool::Arguments;
 using infs::tool::UsageError;
 
-struct CommandHelp {
-  const char* name;
-  const char* usage;
-  const char* text;  // what it does and its options, for `flarebox COMMAND --help`
-};
-
-constexpr CommandHelp kCommands[] = {
+constexpr infs::tool::CommandHelp kCommands[] = {
     {"new", "flarebox new DIR --name NAME --movie FILE",
      "Makes the project folder DIR: cfg/settings.cfg with a fresh project identifier and the\n"
      "reference settings, and the movie copied to data/ as the start movie.\n"
@@ -37,24 +31,8 @@ constexpr CommandHelp kCommands[] = {
 };
 
 void PrintUsage(std::ostream& out) {
-  const char* lead = "usage: ";
-  for (const CommandHelp& command : kCommands) {
-    out << lead << command.usage << '\n';
-    lead = "       ";
-  }
+  infs::tool::PrintUsageLines(kCommands, out);
   out << "`flarebox COMMAND --help` tells more about one command.\n";
-}
-
-// `flarebox COMMAND --help`: true when that command was asked for and its help printed.
-bool PrintCommandHelp(const std::string& name, const std::vector<std::string>& rest,
-                      std::ostream& out) {
-  if (std::find_if(rest.begin(), rest.end(), infs::tool::AsksForHelp) == rest.end()) return false;
-  for (const CommandHelp& command : kCommands) {
-    if (name != command.name) continue;
-    out << "usage: " << command.usage << '\n' << command.text;
-    return true;
-  }
-  return false;
 }
 
 constexpr const char* kStubName = "saverstub.exe";
@@ -116,7 +94,7 @@ int Run(const std::vector<std::string>& args, const std::string& program_folder,
       return 0;
     }
     const std::vector<std::string> rest(args.begin() + 1, args.end());
-    if (PrintCommandHelp(args[0], rest, out)) return 0;
+    if (infs::tool::PrintCommandHelp(kCommands, args[0], rest, out)) return 0;
     if (args[0] == "new") {
       return NewCommand(infs::tool::ParseArguments(rest, {"--name", "--movie"}, {}), out);
     }

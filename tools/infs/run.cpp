@@ -1,18 +1,11 @@
-#include <algorithm>
-
 #include "Common/code_page.h"
 #include "Common/version.h"
+#include "tools/infs/command_help.h"
 #include "tools/infs/command_list.h"
 #include "tools/infs/commands.h"
 
 namespace infs::tool {
 namespace {
-
-struct CommandHelp {
-  const char* name;
-  const char* usage;  // the command's line of the usage text
-  const char* text;   // what it does and its options, for `infs COMMAND --help`
-};
 
 constexpr const char* kReadingOptions =
     "  --base N          the archive starts at byte N of FILE (else it is found: at the\n"
@@ -45,26 +38,17 @@ constexpr CommandHelp kCommands[] = {
 };
 
 void PrintUsage(std::ostream& out) {
-  const char* lead = "usage: ";
-  for (const CommandHelp& command : kCommands) {
-    out << lead << command.usage << '\n';
-    lead = "       ";
-  }
+  PrintUsageLines(kCommands, out);
   out << "FILE is an archive, or a screensaver executable or \".dat\" file that carries one.\n"
          "`infs COMMAND --help` tells more about one command.\n";
 }
 
-// `infs COMMAND --help`: true when that command was asked for and its help printed.
-bool PrintCommandHelp(const std::string& name, const std::vector<std::string>& rest,
-                      std::ostream& out) {
-  if (std::find_if(rest.begin(), rest.end(), AsksForHelp) == rest.end()) return false;
-  for (const CommandHelp& command : kCommands) {
-    if (name != command.name) continue;
-    out << "usage: " << command.usage << '\n' << command.text;
-    if (name != "pack") out << kReadingOptions;
-    return true;
-  }
-  return false;
+// `infs COMMAND --help`: the commands that read an archive share its options.
+bool PrintInfsCommandHelp(const std::string& name, const std::vector<std::string>& rest,
+                          std::ostream& out) {
+  if (!PrintCommandHelp(kCommands, name, rest, out)) return false;
+  if (name != "pack") out << kReadingOptions;
+  return true;
 }
 
 int Dispatch(const std::string& command, const std::vector<std::string>& rest, std::ostream& out,
@@ -97,7 +81,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       return 0;
     }
     const std::vector<std::string> rest(args.begin() + 1, args.end());
-    if (PrintCommandHelp(args[0], rest, out)) return 0;
+    if (PrintInfsCommandHelp(args[0], rest, out)) return 0;
     return Dispatch(args[0], rest, out, err);
   } catch (const UsageError& error) {
     err << "infs: " << error.what() << '\n';
