@@ -1,8 +1,8 @@
 #include "Stub/form_stub_win.h"
 
-#include "Stub/app_settings.h"
+#include "saver/app_settings.h"
 #include "Stub/application_win.h"
-#include "Stub/exit_url.h"
+#include "saver/exit_url.h"
 #include "Stub/fscommands.h"
 #include "Stub/ole_error_win.h"
 #include "Stub/player_installer_win.h"
@@ -10,8 +10,8 @@
 #include "Stub/project_storage_win.h"
 #include "Stub/registry_win.h"
 #include "Stub/shell_launch_win.h"
-#include "Stub/stub_globals.h"
-#include "Stub/window_geometry.h"
+#include "saver/stub_globals.h"
+#include "saver/window_geometry.h"
 
 namespace stub {
 namespace {

@@ -10,7 +10,7 @@
 #include <array>
 #include <vector>
 
-#include "Stub/fscommand_colour.h"
+#include "saver/fscommand_colour.h"
 
 namespace stub {
 namespace {

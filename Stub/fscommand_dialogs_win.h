@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "Stub/fscommand_bridge.h"
+#include "saver/fscommand_bridge.h"
 
 namespace stub {
 

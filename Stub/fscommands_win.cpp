@@ -2,14 +2,14 @@
 
 #include "Stub/application_win.h"
 #include "Stub/form_stub_win.h"
-#include "Stub/fscommand_bridge.h"
+#include "saver/fscommand_bridge.h"
 #include "Stub/fscommand_clipboard_win.h"
 #include "Stub/fscommand_dialogs_win.h"
 #include "Stub/fscommands.h"
 #include "Stub/previewer_win.h"
 #include "Stub/registry_win.h"
 #include "Stub/shell_launch_win.h"
-#include "Stub/stub_globals.h"
+#include "saver/stub_globals.h"
 
 namespace stub {
 namespace {

@@ -5,10 +5,10 @@
 #include <stdexcept>
 #include <vector>
 
-#include "Stub/app_settings.h"
+#include "saver/app_settings.h"
 #include "Stub/project_storage_win.h"
 #include "Stub/shell_launch_win.h"
-#include "Stub/stub_globals.h"
+#include "saver/stub_globals.h"
 
 namespace stub {
 namespace {

@@ -1,12 +1,12 @@
 #include "Stub/previewer_win.h"
 
-#include "Stub/app_settings.h"
+#include "saver/app_settings.h"
 #include "Stub/application_win.h"
 #include "Stub/command_line_win.h"
 #include "Stub/fscommands.h"
 #include "Stub/project_storage_win.h"
-#include "Stub/saver_mode.h"
-#include "Stub/stub_globals.h"
+#include "saver/saver_mode.h"
+#include "saver/stub_globals.h"
 
 namespace stub {
 namespace {

@@ -5,7 +5,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "Stub/stub_globals.h"
+#include "saver/stub_globals.h"
 
 namespace stub {
 namespace {

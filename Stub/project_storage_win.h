@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "Stub/project_loader.h"
-#include "archive/file_storage_handler.h"
+#include "saver/project_loader.h"
+#include "archive/file_storage_handler_win.h"
 
 namespace stub {
 

@@ -9,8 +9,8 @@
 #include "Stub/command_line_win.h"
 #include "Stub/form_stub_win.h"
 #include "Stub/project_storage_win.h"
-#include "Stub/saver_mode.h"
-#include "Stub/stub_globals.h"
+#include "saver/saver_mode.h"
+#include "saver/stub_globals.h"
 
 namespace stub {
 namespace {

@@ -17,7 +17,7 @@ inline constexpr int64_t kFixedHeaderSize = 83;
 using FormatGuid = std::array<uint8_t, 16>;
 
 // The 32-byte locator record: a 12-byte marker, covered length (u32), checksum (u32), the marker
-// again. The marker's bytes live in Stub/locator.cpp only, masked.
+// again. The marker's bytes live in saver/locator.cpp only, masked.
 inline constexpr std::size_t kLocatorSize = 32;
 
 }  // namespace infs

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "archive/file_storage_handler.h"
+#include "archive/file_storage_handler_win.h"
 
 namespace infs {
 namespace {

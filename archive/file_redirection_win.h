@@ -5,7 +5,7 @@
 
 #include <span>
 
-#include "archive/code_hook_win.h"
+#include "hooking/code_hook_win.h"
 
 namespace infs {
 

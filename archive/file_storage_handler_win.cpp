@@ -5,7 +5,7 @@
 #include "archive/compression_formats.h"
 #include "archive/errors.h"
 #include "archive/file_redirection_win.h"
-#include "archive/file_storage_handler.h"
+#include "archive/file_storage_handler_win.h"
 #include "archive/shadow_paths.h"
 
 namespace infs {

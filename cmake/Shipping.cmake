@@ -1,19 +1,18 @@
-# What the programs handed to users get. On Windows each carries a version resource (the
-# file's properties show it). With VX_SHIP (the win32-release tree) they land in bin/,
-# stripped, each with its debug information in NAME.debug beside it for crash analysis (the
-# stripped file names it through a debug link, so a debugger finds it).
-option(VX_SHIP "Strip the shipped programs into bin/, their debug information beside them" OFF)
-if(VX_SHIP)
-  set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
-endif()
+# What the programs handed to users get. In every tree they land together in bin/. On Windows
+# each carries a version resource (the file's properties show it). With VX_SHIP (the
+# win32-release tree) they are stripped, each with its debug information in NAME.debug beside
+# it for crash analysis (the stripped file names it through a debug link, so a debugger finds
+# it).
+option(VX_SHIP "Strip the shipped programs, their debug information beside them" OFF)
 
 set(VX_PRODUCT_NAME "Flarebox and Vexa")
 if(WIN32)
   enable_language(RC)
 endif()
 
-# vx_shipped_program(TARGET DESCRIPTION): the version resource and, with VX_SHIP, the split.
+# vx_shipped_program(TARGET DESCRIPTION): bin/, the version resource and, with VX_SHIP, the split.
 function(vx_shipped_program target description)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   target_link_libraries(${target} PRIVATE vx_version)
   if(WIN32)
     set(file_name "${target}.exe")

@@ -1,7 +1,7 @@
 // Video player entry point.
 #include <windows.h>
 
-#include "player/player_win32.h"
+#include "player/player_win.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   return vx::RunPlayer(instance);

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "Stub/integrity_checksum.h"
-#include "Stub/locator.h"
+#include "saver/integrity_checksum.h"
+#include "saver/locator.h"
 #include "archive/compression_formats.h"
 #include "archive/file_stream.h"
 #include "archive/inflate_stream.h"

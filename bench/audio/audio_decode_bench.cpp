@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "player/codec/audio_packet.h"
-#include "tools/encode/audio_encoder.h"
-#include "tools/encode/audio_synth.h"
+#include "player/encoder/audio_encoder.h"
+#include "player/encoder/audio_synth.h"
 
 namespace vx {
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/file_storage_handler.h"
+#include "archive/file_storage_handler_win.h"
 #include "archive/file_stream.h"
 #include "archive/memory_stream.h"
 #include "archive/writer.h"

@@ -27,11 +27,11 @@
 #include "player/codec/pixel_format.h"
 #include "player/runtime/movie.h"
 #include "player/runtime/time_source.h"
-#include "tools/encode/audio_encoder.h"
-#include "tools/encode/audio_synth.h"
-#include "tools/encode/movie_writer.h"
-#include "tools/encode/plane_writer.h"
-#include "tools/encode/video_frame_writer.h"
+#include "player/encoder/audio_encoder.h"
+#include "player/encoder/audio_synth.h"
+#include "player/encoder/movie_writer.h"
+#include "player/encoder/plane_writer.h"
+#include "player/encoder/video_frame_writer.h"
 
 namespace vx {
 namespace {

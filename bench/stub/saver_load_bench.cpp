@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "Stub/project_loader.h"
-#include "Stub/stub_globals.h"
+#include "saver/project_loader.h"
+#include "saver/stub_globals.h"
 #include "archive/compression_formats.h"
 #include "archive/file_stream.h"
 #include "archive/memory_stream.h"

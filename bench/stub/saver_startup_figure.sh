@@ -14,7 +14,7 @@ runs=${2:-5}
 tests="$build/tests/flash_standin"
 source "$root/tests/flash_standin/saver_test_lib.sh"
 "$root/scripts/wine-run" --prefix "$build/wine" --start >/dev/null
-saver_setup "$root/scripts/wine-run" "$build/wine" "$build/Stub/saverstub.exe" \
+saver_setup "$root/scripts/wine-run" "$build/wine" "$build/bin/saverstub.exe" \
   "$tests/flash_standin.dll" "$tests/saver_fixture.exe" "$tests/box_helper.exe" \
   "$tests/preview_host.exe" "$tests/fake_installer.exe"
 register_standin

@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "tools/encode/plane_writer.h"
-#include "tools/encode/video_frame_writer.h"
+#include "player/encoder/plane_writer.h"
+#include "player/encoder/video_frame_writer.h"
 
 namespace vx {
 

@@ -8,8 +8,8 @@
 
 #include "bench/video/bench_blocks.h"
 #include "player/codec/video_decoder.h"
-#include "tools/encode/plane_writer.h"
-#include "tools/encode/video_frame_writer.h"
+#include "player/encoder/plane_writer.h"
+#include "player/encoder/video_frame_writer.h"
 
 namespace vx {
 namespace {

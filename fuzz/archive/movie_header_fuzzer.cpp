@@ -5,8 +5,8 @@
 #include <span>
 #include <string_view>
 
-#include "Stub/app_settings.h"
-#include "Stub/flash_header.h"
+#include "saver/app_settings.h"
+#include "saver/flash_header.h"
 #include "archive/memory_stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {

@@ -30,7 +30,7 @@
 #include "player/runtime/platform.h"
 #include "player/runtime/runtime_memory.h"
 #include "player/runtime/service_threads.h"
-#include "player/runtime/sound_track.h"
+#include "player/sound/sound_track.h"
 
 namespace vx {
 

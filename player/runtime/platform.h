@@ -1,6 +1,6 @@
 // The few operating-system services the playback runtime needs: threads, re-entrant
 // mutexes, counting semaphores, auto-reset events, the processor count and files.
-// One implementation per system (platform_posix.cpp, platform_win32.cpp); the time
+// One implementation per system (platform_posix.cpp, platform_win.cpp); the time
 // services are behind TimeSource (time_source.h) so that tests can replace them.
 #pragma once
 

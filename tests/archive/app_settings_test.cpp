@@ -1,4 +1,4 @@
-#include "Stub/app_settings.h"
+#include "saver/app_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Stub/flash_header.h"
+#include "saver/flash_header.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include <sstream>
 #include <string>
 
-#include "Stub/integrity_checksum.h"
-#include "Stub/locator.h"
+#include "saver/integrity_checksum.h"
+#include "saver/locator.h"
 #include "archive/file_stream.h"
 #include "tests/archive/fixtures.h"
 #include "tools/infs/commands.h"

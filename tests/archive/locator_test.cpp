@@ -1,4 +1,4 @@
-#include "Stub/locator.h"
+#include "saver/locator.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Stub/integrity_checksum.h"
+#include "saver/integrity_checksum.h"
 #include "archive/file_stream.h"
 
 namespace stub {

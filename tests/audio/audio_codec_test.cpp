@@ -9,9 +9,9 @@
 
 #include "player/codec/audio_coefficients.h"
 #include "player/codec/audio_packet.h"
-#include "tools/encode/audio_encoder.h"
-#include "tools/encode/audio_run_layout.h"
-#include "tools/encode/audio_synth.h"
+#include "player/encoder/audio_encoder.h"
+#include "player/encoder/audio_run_layout.h"
+#include "player/encoder/audio_synth.h"
 
 namespace vx {
 namespace {

@@ -9,8 +9,8 @@
 #include "player/codec/audio_coefficients.h"
 #include "tests/audio/audio_reference.h"
 #include "tests/audio/audio_test_frames.h"
-#include "tools/encode/audio_encoder.h"
-#include "tools/encode/bit_writer.h"
+#include "player/encoder/audio_encoder.h"
+#include "player/encoder/bit_writer.h"
 
 namespace vx {
 namespace {

@@ -1,8 +1,8 @@
 #include "tests/audio/audio_test_frames.h"
 
 #include "player/codec/audio_coefficients.h"
-#include "tools/encode/audio_encoder.h"
-#include "tools/encode/audio_run_layout.h"
+#include "player/encoder/audio_encoder.h"
+#include "player/encoder/audio_run_layout.h"
 
 namespace vx {
 

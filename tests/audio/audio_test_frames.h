@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "player/codec/audio_layout.h"
-#include "tools/encode/bit_writer.h"
+#include "player/encoder/bit_writer.h"
 
 namespace vx {
 

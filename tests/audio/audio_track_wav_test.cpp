@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "tests/audio/audio_test_movie.h"
-#include "tools/encode/audio_encoder.h"
-#include "tools/encode/audio_synth.h"
-#include "tools/encode/movie_writer.h"
+#include "player/encoder/audio_encoder.h"
+#include "player/encoder/audio_synth.h"
+#include "player/encoder/movie_writer.h"
 #include "tools/vxa/audio_track_decode.h"
 
 namespace vx {

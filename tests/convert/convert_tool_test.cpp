@@ -10,9 +10,9 @@
 #include <sstream>
 
 #include "player/codec/pixel_format.h"
-#include "tools/encode/movie_writer.h"
-#include "tools/encode/plane_writer.h"
-#include "tools/encode/video_frame_writer.h"
+#include "player/encoder/movie_writer.h"
+#include "player/encoder/plane_writer.h"
+#include "player/encoder/video_frame_writer.h"
 #include "tools/vxa/convert_picture.h"
 #include "tools/vxa/convert_png_writer.h"
 #include "tools/vxa/convert_y4m_reader.h"

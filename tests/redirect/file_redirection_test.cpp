@@ -17,7 +17,7 @@
 #include "archive/compression_formats.h"
 #include "archive/errors.h"
 #include "archive/file_redirection_win.h"
-#include "archive/file_storage_handler.h"
+#include "archive/file_storage_handler_win.h"
 #include "archive/memory_stream.h"
 #include "archive/writer.h"
 #include "tests/archive/fixtures.h"

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-#include "player/runtime/sound_track.h"
+#include "player/sound/sound_track.h"
 
 namespace vx {
 

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "tools/encode/audio_encoder.h"
-#include "tools/encode/audio_synth.h"
-#include "tools/encode/movie_writer.h"
-#include "tools/encode/plane_writer.h"
-#include "tools/encode/video_frame_writer.h"
+#include "player/encoder/audio_encoder.h"
+#include "player/encoder/audio_synth.h"
+#include "player/encoder/movie_writer.h"
+#include "player/encoder/plane_writer.h"
+#include "player/encoder/video_frame_writer.h"
 
 namespace vx {
 namespace {

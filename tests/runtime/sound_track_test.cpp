@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "player/runtime/sound_levels.h"
-#include "player/runtime/sound_track.h"
+#include "player/sound/sound_levels.h"
+#include "player/sound/sound_track.h"
 #include "tests/runtime/fake_sound.h"
 
 namespace vx {

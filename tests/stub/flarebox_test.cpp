@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Stub/project_loader.h"
+#include "saver/project_loader.h"
 #include "archive/file_stream.h"
 #include "archive/reader.h"
 #include "tests/archive/fixtures.h"

@@ -1,4 +1,4 @@
-#include "Stub/fscommand_bridge.h"
+#include "saver/fscommand_bridge.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "Stub/saver_mode.h"
+#include "saver/saver_mode.h"
 
 namespace stub {
 namespace {

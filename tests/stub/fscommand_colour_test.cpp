@@ -1,8 +1,8 @@
-#include "Stub/fscommand_colour.h"
+#include "saver/fscommand_colour.h"
 
 #include <gtest/gtest.h>
 
-#include "Stub/saver_mode.h"
+#include "saver/saver_mode.h"
 
 namespace stub {
 namespace {

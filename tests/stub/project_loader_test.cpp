@@ -1,4 +1,4 @@
-#include "Stub/project_loader.h"
+#include "saver/project_loader.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Stub/stub_globals.h"
+#include "saver/stub_globals.h"
 #include "archive/compression_formats.h"
 #include "archive/errors.h"
 #include "archive/file_stream.h"

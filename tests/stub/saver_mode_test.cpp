@@ -1,4 +1,4 @@
-#include "Stub/saver_mode.h"
+#include "saver/saver_mode.h"
 
 #include <gtest/gtest.h>
 

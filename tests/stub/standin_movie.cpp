@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "Stub/flash_header.h"
+#include "saver/flash_header.h"
 #include "archive/memory_stream.h"
 
 namespace stub::testing {

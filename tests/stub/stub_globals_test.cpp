@@ -1,10 +1,10 @@
-#include "Stub/stub_globals.h"
+#include "saver/stub_globals.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "Stub/exit_url.h"
+#include "saver/exit_url.h"
 #include "archive/memory_stream.h"
 #include "tests/stub/test_movie.h"
 

@@ -1,4 +1,4 @@
-#include "Stub/window_geometry.h"
+#include "saver/window_geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "player/runtime/frame_walker.h"
-#include "tools/encode/movie_writer.h"
+#include "player/encoder/movie_writer.h"
 
 namespace vx {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/encode/audio_synth.h"
-#include "tools/encode/wav_reader.h"
+#include "player/encoder/audio_synth.h"
+#include "player/encoder/wav_reader.h"
 #include "tools/vxa/movie_session.h"
 #include "tools/vxa/subcommands.h"
 #include "tools/vxa/wav_writer.h"

@@ -11,9 +11,9 @@
 
 #include "player/codec/value_tree.h"
 #include "player/runtime/byte_source.h"
-#include "tools/encode/movie_encoder.h"
-#include "tools/encode/movie_writer.h"
-#include "tools/encode/tree_choice.h"
+#include "player/encoder/movie_encoder.h"
+#include "player/encoder/movie_writer.h"
+#include "player/encoder/tree_choice.h"
 #include "tools/vxa/movie_session.h"
 
 namespace vx {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/encode/bit_writer.h"
+#include "player/encoder/bit_writer.h"
 
 namespace vx {
 

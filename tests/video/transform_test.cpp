@@ -10,7 +10,7 @@
 #include "player/codec/idct.h"
 #include "player/codec/quantiser_tables.h"
 #include "tests/video/stream_builder.h"
-#include "tools/encode/coefficient_writer.h"
+#include "player/encoder/coefficient_writer.h"
 
 namespace vx {
 namespace {

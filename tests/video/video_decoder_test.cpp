@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "tests/video/picture_fixture.h"
-#include "tools/encode/plane_writer.h"
-#include "tools/encode/video_frame_writer.h"
+#include "player/encoder/plane_writer.h"
+#include "player/encoder/video_frame_writer.h"
 
 namespace vx {
 namespace {

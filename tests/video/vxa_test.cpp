@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "tests/video/picture_fixture.h"
-#include "tools/encode/movie_writer.h"
-#include "tools/encode/plane_writer.h"
-#include "tools/encode/video_frame_writer.h"
+#include "player/encoder/movie_writer.h"
+#include "player/encoder/plane_writer.h"
+#include "player/encoder/video_frame_writer.h"
 #include "tools/vxa/subcommands.h"
 
 namespace vx {

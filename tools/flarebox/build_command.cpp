@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "Stub/locator.h"
-#include "Stub/project_loader.h"
+#include "saver/locator.h"
+#include "saver/project_loader.h"
 #include "archive/archive_names.h"
 #include "archive/compression_formats.h"
 #include "archive/file_stream.h"

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "Common/code_page.h"
-#include "Stub/flash_header.h"
+#include "saver/flash_header.h"
 #include "archive/archive_names.h"
 #include "archive/file_stream.h"
 #include "tools/flarebox/project_id.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Stub/app_settings.h"
+#include "saver/app_settings.h"
 #include "tools/infs/pack.h"
 
 namespace flarebox {

@@ -2,7 +2,7 @@
 
 #include "Common/code_page.h"
 #include "Common/version.h"
-#include "Stub/project_loader.h"
+#include "saver/project_loader.h"
 #include "tools/flarebox/build_command.h"
 #include "tools/flarebox/commands.h"
 #include "tools/flarebox/project_folder.h"

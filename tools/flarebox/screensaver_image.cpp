@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "Stub/integrity_checksum.h"
-#include "Stub/project_loader.h"
+#include "saver/integrity_checksum.h"
+#include "saver/project_loader.h"
 #include "archive/archive_format.h"
 #include "archive/file_stream.h"
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "Stub/locator.h"
+#include "saver/locator.h"
 #include "archive/stream.h"
 
 namespace flarebox {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Stub/app_settings.h"
+#include "saver/app_settings.h"
 #include "archive/archive_names.h"
 #include "archive/compression_formats.h"
 #include "archive/errors.h"

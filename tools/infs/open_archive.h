@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "Stub/locator.h"
+#include "saver/locator.h"
 #include "archive/reader.h"
 #include "tools/infs/arguments.h"
 

@@ -1,7 +1,7 @@
 #include <vector>
 
 #include "Common/code_page.h"
-#include "Stub/app_settings.h"
+#include "saver/app_settings.h"
 #include "archive/archive_names.h"
 #include "archive/compression_formats.h"
 #include "archive/errors.h"

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "tools/encode/movie_audio.h"
-#include "tools/encode/movie_encoder.h"
-#include "tools/encode/movie_file_writer.h"
-#include "tools/encode/movie_writer.h"
+#include "player/encoder/movie_audio.h"
+#include "player/encoder/movie_encoder.h"
+#include "player/encoder/movie_file_writer.h"
+#include "player/encoder/movie_writer.h"
 #include "tools/vxa/convert_y4m_reader.h"
 #include "tools/vxa/encode_options.h"
 #include "tools/vxa/encode_report.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/encode/movie_audio.h"
-#include "tools/encode/movie_encoder.h"
+#include "player/encoder/movie_audio.h"
+#include "player/encoder/movie_encoder.h"
 #include "tools/vxa/subcommands.h"
 
 namespace vx {

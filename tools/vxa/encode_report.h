@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/encode/movie_encoder.h"
+#include "player/encoder/movie_encoder.h"
 
 namespace vx {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "player/runtime/sound_track.h"
+#include "player/sound/sound_track.h"
 
 namespace vx {
 

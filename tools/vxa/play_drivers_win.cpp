@@ -1,4 +1,4 @@
-#include "player/runtime/sound_win32.h"
+#include "player/sound/sound_win.h"
 #include "tools/vxa/play_drivers.h"
 
 namespace vx {
