@@ -10,19 +10,6 @@ namespace vx {
 
 namespace {
 
-enum BlockType : uint8_t {
-  kSkip = 0,
-  kScaled = 1,
-  kMotion = 2,
-  kRun = 3,
-  kResidue = 4,
-  kIntra = 5,
-  kFill = 6,
-  kInter = 7,
-  kPattern = 8,
-  kRaw = 9,
-};
-
 class PlaneDecoder {
  public:
   PlaneDecoder(const PlaneJob& job, const BundleBuffers& buffers)
@@ -204,12 +191,9 @@ class PlaneDecoder {
     const uint8_t colour0 = colours.Take();
     const uint8_t colour1 = colours.Take();
     Bundle& patterns = bundles_[kPatterns];
-    for (int row = 0; row < 8; ++row) {
-      const uint8_t bits = patterns.Take();
-      for (int column = 0; column < 8; ++column) {
-        out[row * pitch + column] = (bits >> column) & 1 ? colour1 : colour0;
-      }
-    }
+    uint8_t rows[8];
+    for (uint8_t& bits : rows) bits = patterns.Take();
+    PatternBlock(out, pitch, colour0, colour1, rows);
   }
 
   void BuildRaw(uint8_t* out, ptrdiff_t pitch) {

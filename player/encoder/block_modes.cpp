@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdlib>
 
+#include "player/codec/block_ops.h"
 #include "player/codec/idct.h"
 #include "player/codec/quantiser_tables.h"
 #include "player/encoder/coefficient_writer.h"
@@ -72,9 +73,7 @@ void TryPattern(const uint8_t source[64], const TrialSettings& settings, BlockTr
   pattern.colour0 = Allowed(int((sums[0] + counts[0] / 2) / counts[0]), settings);
   pattern.colour1 = Allowed(int((sums[1] + counts[1] / 2) / counts[1]), settings);
   uint8_t samples[64];
-  for (int k = 0; k < 64; ++k) {
-    samples[k] = (pattern.rows[k / 8] >> (k % 8)) & 1 ? pattern.colour1 : pattern.colour0;
-  }
+  PatternBlock(samples, 8, pattern.colour0, pattern.colour1, pattern.rows.data());
   Consider(SquaredError(source, samples) + settings.lambda * bits, pattern, samples, best);
 }
 

@@ -1,11 +1,11 @@
 #include "player/encoder/motion_search.h"
 
 #include <cstdlib>
-#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "player/codec/block_ops.h"
 #include "player/encoder/block_modes.h"
 
 namespace vx {
@@ -47,7 +47,7 @@ bool MotionSearch::Inside(uint32_t x, uint32_t y, MotionVector v) const {
 
 void MotionSearch::Fetch(uint32_t x, uint32_t y, MotionVector v, uint8_t block[64]) const {
   const uint8_t* at = reference_ + (int64_t(y) + v.dy) * width_ + int64_t(x) + v.dx;
-  for (int row = 0; row < 8; ++row) std::memcpy(block + 8 * row, at + row * width_, 8);
+  CopyBlock(block, 8, at, width_);
 }
 
 double MotionSearch::Cost(const uint8_t source[64], uint32_t x, uint32_t y, MotionVector v,

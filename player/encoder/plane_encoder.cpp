@@ -2,19 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
+#include "player/codec/block_ops.h"
 #include "player/encoder/residue_trial.h"
 #include "player/encoder/run_trial.h"
 
 namespace vx {
 
 namespace {
-
-void CopyBlock(const uint8_t* plane, uint32_t pitch, uint32_t x, uint32_t y, uint8_t block[64]) {
-  const uint8_t* at = plane + size_t(y) * pitch + x;
-  for (int row = 0; row < 8; ++row) std::memcpy(block + 8 * row, at + size_t(row) * pitch, 8);
-}
 
 TrialSettings SettingsFor(const PlaneCoding& coding, double lambda) {
   TrialSettings settings;
@@ -51,7 +46,7 @@ PlaneEncoder::PlaneEncoder(uint32_t width, uint32_t height)
 void PlaneEncoder::DecideBlock(const uint8_t* source, uint32_t x, uint32_t y,
                                const PlaneCoding& coding, Decision* decision) {
   uint8_t block[64];
-  CopyBlock(source, width_, x, y, block);
+  CopyBlock(block, 8, source + size_t(y) * width_ + x, width_);
   const TrialSettings settings = SettingsFor(coding, coding.lambda);
   decision->cost = 1e300;
   decision->motion = {};
@@ -172,7 +167,7 @@ void PlaneEncoder::Emit(PlaneWriter& writer) const {
         writer.Scaled(decision.content);
         break;
       case Decision::kScaledRepeat:
-        writer.Type(1);
+        writer.Type(kScaled);
         break;
       case Decision::kCovered:
         break;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "player/codec/block_ops.h"
 #include "player/codec/idct.h"
 #include "player/codec/quantiser_tables.h"
 #include "player/codec/scan_tables.h"
@@ -27,9 +28,6 @@ enum : int {
   kRunTree
 };
 
-enum : uint8_t { kScaledType = 1, kMotionType = 2, kRunType = 3, kResidueType = 4 };
-enum : uint8_t { kIntraType = 5, kFillType = 6, kInterType = 7, kPatternType = 8, kRawType = 9 };
-
 unsigned BitLength(uint32_t magnitude) {
   unsigned length = 0;
   for (; magnitude != 0; magnitude >>= 1) ++length;
@@ -45,7 +43,7 @@ bool AllEqual(const std::vector<int32_t>& values) {
 }
 
 uint8_t ContentType(const BlockContent& content) {
-  static constexpr uint8_t kTypes[] = {kFillType, kRawType, kPatternType, kRunType, kIntraType};
+  static constexpr uint8_t kTypes[] = {kFill, kRaw, kPattern, kRun, kIntra};
   return kTypes[content.index()];
 }
 
@@ -124,9 +122,7 @@ void PlaneWriter::Advance(uint32_t columns) {
 }
 
 void PlaneWriter::Store(const std::array<uint8_t, 64>& block) {
-  for (int row = 0; row < 8; ++row) {
-    std::copy_n(block.begin() + 8 * row, 8, picture_.begin() + (y_ + row) * width_ + x_);
-  }
+  CopyBlock(picture_.data() + here(), width_, block.data(), 8);
 }
 
 bool PlaneWriter::Source(int dx, int dy, std::array<uint8_t, 64>* source) {
@@ -138,20 +134,14 @@ bool PlaneWriter::Source(int dx, int dy, std::array<uint8_t, 64>* source) {
   const int64_t last = int64_t(height_ - 8) * width_ + (width_ - 8);
   if (offset < 0 || offset > last) return false;
   const std::vector<uint8_t>& plane = options_.in_place ? picture_ : reference_;
-  for (int row = 0; row < 8; ++row) {
-    std::copy_n(plane.begin() + offset + row * width_, 8, source->begin() + 8 * row);
-  }
+  CopyBlock(source->data(), 8, plane.data() + offset, width_);
   return true;
 }
 
 void PlaneWriter::Skip() {
-  PutType(0);
+  PutType(kSkip);
   if (!options_.in_place) {
-    std::array<uint8_t, 64> block;
-    for (int row = 0; row < 8; ++row) {
-      std::copy_n(reference_.begin() + (y_ + row) * width_ + x_, 8, block.begin() + 8 * row);
-    }
-    Store(block);
+    CopyBlock(picture_.data() + here(), width_, reference_.data() + here(), width_);
   }
   Advance(8);
 }
@@ -163,14 +153,14 @@ void PlaneWriter::Draw(const BlockContent& content) {
 }
 
 void PlaneWriter::Motion(int dx, int dy) {
-  PutType(kMotionType);
+  PutType(kMotion);
   std::array<uint8_t, 64> source;
   if (Source(dx, dy, &source)) Store(source);
   Advance(8);
 }
 
 void PlaneWriter::Residue(int dx, int dy, const ResidueContent& residue) {
-  PutType(kResidueType);
+  PutType(kResidue);
   std::array<uint8_t, 64> source;
   if (Source(dx, dy, &source)) {
     row().inline_bits.Write(residue.budget, 7);
@@ -182,7 +172,7 @@ void PlaneWriter::Residue(int dx, int dy, const ResidueContent& residue) {
 }
 
 void PlaneWriter::Inter(int dx, int dy, const DctContent& dct) {
-  PutType(kInterType);
+  PutType(kInter);
   std::array<uint8_t, 64> source;
   if (Source(dx, dy, &source)) {
     const std::array<uint8_t, 64> added = WriteDct(dct, false);
@@ -196,18 +186,14 @@ void PlaneWriter::Scaled(const BlockContent& content) {
   if (width_ - x_ < 16 || y_ % 16 == 8) {
     throw std::invalid_argument("scaled content only in the upper row with 16 columns left");
   }
-  PutType(kScaledType);
+  PutType(kScaled);
   Put(kSubBlockTypes, ContentType(content));
   if (height_ - y_ < 16) {
     Advance(8);
     return;
   }
   const std::array<uint8_t, 64> half = WriteContent(content);
-  for (int row = 0; row < 16; ++row) {
-    for (int column = 0; column < 16; ++column) {
-      picture_[(y_ + row) * width_ + x_ + column] = half[row / 2 * 8 + column / 2];
-    }
-  }
+  EnlargeBlock(picture_.data() + here(), width_, half.data());
   Advance(16);
 }
 
@@ -215,15 +201,15 @@ void PlaneWriter::ScaledSubType(uint8_t sub_type) {
   if (width_ - x_ < 16 || y_ % 16 == 8) {
     throw std::invalid_argument("sub-type only in the upper row with 16 columns left");
   }
-  PutType(kScaledType);
+  PutType(kScaled);
   Put(kSubBlockTypes, sub_type);
   Advance(height_ - y_ < 16 ? 8 : 16);
 }
 
 void PlaneWriter::Type(uint8_t type) {
-  if (type != kScaledType && type < 10) throw std::invalid_argument("bare type: 1 or 10-15");
+  if (type != kScaled && type < 10) throw std::invalid_argument("bare type: 1 or 10-15");
   PutType(type);
-  if (type != kScaledType || width_ - x_ < 16) {
+  if (type != kScaled || width_ - x_ < 16) {
     Advance(8);
   } else if (y_ % 16 == 8) {
     Advance(16);
@@ -243,13 +229,8 @@ std::array<uint8_t, 64> PlaneWriter::WriteContent(const BlockContent& content) {
   } else if (const auto* pattern = std::get_if<PatternContent>(&content)) {
     Put(kColours, pattern->colour0);
     Put(kColours, pattern->colour1);
-    for (int row = 0; row < 8; ++row) {
-      Put(kPatterns, pattern->rows[row]);
-      for (int column = 0; column < 8; ++column) {
-        block[8 * row + column] =
-            (pattern->rows[row] >> column) & 1 ? pattern->colour1 : pattern->colour0;
-      }
-    }
+    for (uint8_t bits : pattern->rows) Put(kPatterns, bits);
+    PatternBlock(block.data(), 8, pattern->colour0, pattern->colour1, pattern->rows.data());
   } else if (const auto* run = std::get_if<RunContent>(&content)) {
     block = WriteRun(*run);
   } else {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <variant>
 #include <vector>
@@ -129,6 +130,8 @@ class PlaneWriter {
 
   Row& row();
   void Advance(uint32_t columns);
+  // Where the block being written starts in the picture and the reference.
+  size_t here() const { return size_t(y_) * width_ + x_; }
   void Put(BundleKind kind, int32_t value) { row().values[kind].push_back(value); }
   void PutType(uint8_t type) { Put(kBlockTypes, type); }
   // Writes the content's fields and returns its 8x8 samples.
