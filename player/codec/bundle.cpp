@@ -1,21 +1,12 @@
 #include "player/codec/bundle.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace vx {
 
 namespace {
-
-// Number of binary digits of v, at most 15.
-unsigned BitLength(uint32_t v) {
-  unsigned length = 0;
-  while (v != 0 && length < 15) {
-    ++length;
-    v >>= 1;
-  }
-  return v != 0 ? 15 : length;
-}
 
 // The value whose bit length is the bundle's count width.
 uint32_t CountRange(BundleKind kind, uint32_t plane_width) {
@@ -184,7 +175,8 @@ bool DecodeBatch(BitReader& reader, BundleKind kind, uint32_t count, PlaneBundle
 }  // namespace
 
 unsigned BundleCountWidth(BundleKind kind, uint32_t plane_width) {
-  return BitLength(CountRange(kind, plane_width));
+  // Very wide planes would need more: their counts stay 15 bits wide.
+  return std::min(unsigned(std::bit_width(CountRange(kind, plane_width))), 15u);
 }
 
 uint32_t BundleCapacity(BundleKind kind, uint32_t plane_width) {

@@ -14,10 +14,6 @@ namespace vx {
 
 namespace {
 
-unsigned BitLength(unsigned magnitude) {
-  return unsigned(std::bit_width(magnitude));
-}
-
 void Consider(double cost, const BlockContent& content, const uint8_t samples[64],
               BlockTrial* best) {
   if (cost >= best->cost) return;
@@ -33,7 +29,8 @@ uint8_t Allowed(int colour, const TrialSettings& settings) {
 }  // namespace
 
 double MotionBits(int dx, int dy) {
-  return 2 + 2.0 * (BitLength(unsigned(std::abs(dx))) + BitLength(unsigned(std::abs(dy))));
+  return 2 +
+         2.0 * (std::bit_width(unsigned(std::abs(dx))) + std::bit_width(unsigned(std::abs(dy))));
 }
 
 uint32_t SquaredError(const uint8_t a[64], const uint8_t b[64]) {

@@ -1,6 +1,7 @@
 #include "player/encoder/plane_writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <stdexcept>
 #include <utility>
@@ -27,12 +28,6 @@ enum : int {
   kYTree,
   kRunTree
 };
-
-unsigned BitLength(uint32_t magnitude) {
-  unsigned length = 0;
-  for (; magnitude != 0; magnitude >>= 1) ++length;
-  return length;
-}
 
 void CheckOffset(int offset) {
   if (offset < -15 || offset > 15) throw std::invalid_argument("motion offset outside -15..15");
@@ -378,7 +373,7 @@ void PlaneWriter::WriteBatch(BitWriter& out, BundleKind kind, const std::vector<
         for (size_t i = group; i < end; ++i) {
           const int delta = int16_t(uint16_t(values[i] - values[i - 1]));
           if (delta == -32768) throw std::invalid_argument("DC step of 32768");
-          delta_bits = std::max(delta_bits, BitLength(unsigned(std::abs(delta))));
+          delta_bits = std::max(delta_bits, unsigned(std::bit_width(unsigned(std::abs(delta)))));
         }
         out.Write(delta_bits, 4);
         if (delta_bits == 0) continue;
