@@ -14,7 +14,7 @@ namespace {
 constexpr uint32_t kInterlacedModes[] = {2, 5, 6};
 
 uint32_t ScalingMode(const Movie* movie) {
-  return (movie->flags & kOpenScalingMask) >> 28;
+  return (movie->flags & kOpenScalingMask) >> kOpenScalingShift;
 }
 
 void ApplyLibraryOptions(const PlayerSettings& s) {

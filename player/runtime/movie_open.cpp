@@ -280,8 +280,8 @@ bool OpenSteps(Movie& movie, const MovieInput& input, const PendingOpenSettings&
   movie.header_flags = header.flags;
   movie.frame_width = header.width;
   movie.frame_height = header.height;
-  const DisplaySize display =
-      ScaledDisplaySize(header.width, header.height, (movie.flags & kOpenScalingMask) >> 28);
+  const uint32_t scaling = (movie.flags & kOpenScalingMask) >> kOpenScalingShift;
+  const DisplaySize display = ScaledDisplaySize(header.width, header.height, scaling);
   movie.display_width = display.width;
   movie.display_height = display.height;
   movie.frame_count = header.frame_count;
