@@ -207,12 +207,6 @@ void CloseCurrentMovie(Player& p) {
   if (!p.settings.black_fill) GetWindowRect(p.window, &p.window_rect);
 }
 
-int BytesPerPixel(PixelFormatCode format) {
-  if (format == kRgb24 || format == kBgr24) return 3;
-  if (format >= kRgb32 && format <= kAbgr32) return 4;
-  return format >= kArgb4444 && format <= kRgb664 ? 2 : 0;
-}
-
 void PaintBlack(HWND window) {
   HDC dc = GetDC(window);
   RECT client{};
@@ -238,7 +232,7 @@ void ShowClosingImage(Player& p) {
   p.first_frame_shown = false;
   const bool fits = p.buffer && p.buffer_width >= kClosingImageWidth &&
                     p.buffer_height >= kClosingImageHeight &&
-                    BytesPerPixel(DisplayBufferPixelFormat(p.buffer)) != 0;
+                    CanCopyClosingImageInto(DisplayBufferPixelFormat(p.buffer));
   if (fits) {
     ClearDisplayBuffer(p.buffer);
     p.image_x = CentredOffset(int32_t(p.buffer_width), int32_t(kClosingImageWidth), false);
@@ -262,6 +256,7 @@ bool CopyFrame(Player& p) {
   ptrdiff_t pitch = 0;
   if (!LockDisplayBuffer(p.buffer, &pixels, &pitch)) return false;
   const PixelFormatCode format = DisplayBufferPixelFormat(p.buffer);
+  // image_x is 0 except in a buffer the closing image was centred in, always an RGB one.
   pixels += p.image_y * pitch + p.image_x * BytesPerPixel(format);
   uint32_t flags = format | p.settings.copy_flags;
   if (p.full_copy) flags |= kCopyWhole;

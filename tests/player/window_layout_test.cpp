@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "player/app/closing_image.h"
+
 namespace vx {
 namespace {
 
@@ -50,6 +52,16 @@ TEST(WindowLayoutTest, CentringRoundsDownToFour) {
   EXPECT_EQ(CentredOffset(1024, 326, false), 349);
   EXPECT_EQ(CentredOffset(224, 320, true), -48);
   EXPECT_EQ(CentredOffset(230, 320, true), -48);  // -45 rounds down
+}
+
+// The player's offset to the image's corner counts BytesPerPixel per column, which holds
+// only for these; a YUV or palette buffer is made anew at the image's size.
+TEST(WindowLayoutTest, TheClosingImageIsCentredOnlyInRgbBuffers) {
+  const PixelFormatCode centred_in[] = {kRgb24,    kBgr24,    kRgb32,  kBgr32,  kArgb32, kAbgr32,
+                                        kArgb4444, kArgb1555, kRgb555, kRgb565, kRgb655, kRgb664};
+  const PixelFormatCode replaced[] = {kPalette8, kYuy2, kUyvy, kYv12, kPixelFormatCount};
+  for (PixelFormatCode code : centred_in) EXPECT_TRUE(CanCopyClosingImageInto(code)) << code;
+  for (PixelFormatCode code : replaced) EXPECT_FALSE(CanCopyClosingImageInto(code)) << code;
 }
 
 }  // namespace
