@@ -6,6 +6,7 @@
 
 #include "player/codec/audio_coefficients.h"
 #include "player/codec/audio_frame_bits.h"
+#include "player/codec/audio_single_precision.h"
 
 namespace vx {
 
@@ -42,11 +43,19 @@ AudioFrameOutput AudioDecoder::DecodeFrame(const uint8_t* data, size_t end, size
       if (!ReadAudioCoefficients(bits, layout_, coefficients_ + t * length)) break;
     }
   }
-  for (uint32_t t = 0; t < layout_.transforms; ++t) transform_.Inverse(coefficients_ + t * length);
-  ConvertToSamples();
+  TransformToSamples();
   CrossFadeAndHoldBack();
   const size_t valid_bytes = 2 * size_t{layout_.delivered_values()};
   return {output_, valid_bytes, bits.position()};
+}
+
+void AudioDecoder::TransformToSamples() {
+  // The same samples from the x87 unit as from SSE. Reading the coefficients stays outside:
+  // its quantiser table is built on first use, in double.
+  const SinglePrecisionRounding single_precision;
+  const uint32_t length = layout_.transform_length;
+  for (uint32_t t = 0; t < layout_.transforms; ++t) transform_.Inverse(coefficients_ + t * length);
+  ConvertToSamples();
 }
 
 void AudioDecoder::ConvertToSamples() {

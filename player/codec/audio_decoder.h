@@ -33,6 +33,7 @@ class AudioDecoder {
  private:
   explicit AudioDecoder(const AudioLayout& layout);
 
+  void TransformToSamples();
   void ConvertToSamples();
   void CrossFadeAndHoldBack();
 
