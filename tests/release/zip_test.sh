@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # The Windows zip as a user gets it, unpacked into a fresh Wine prefix with nothing else of
 # ours in it: every program carries the version resource; vxa.exe prints the version, its
-# encode of a small clip with sound and its decode of the pictures equal the Linux vxa's bit
-# for bit (the decoded sound may differ by one in a sample: the 32-bit Windows build rounds
-# the audio decoder's floating point otherwise);
+# encode of a small clip with sound and its decode of the pictures and the sound equal the
+# Linux vxa's bit for bit;
 # flarebox.exe makes a project and builds a screensaver with the stub beside it, which runs
 # full screen with the stand-in Flash control (the screen shows the movie's colour) and
 # ends on a key; vexaplay.exe, through a player made by vxa.exe attach, shows the movie.
@@ -67,12 +66,10 @@ wine_in "$programs/vxa.exe" encode clip.y4m -o windows.vxa --wav tone.wav >/dev/
 wine_in "$programs/vxa.exe" decode windows.vxa -o windows.y4m --wav windows.wav >/dev/null
 "$linux_vxa" encode clip.y4m -o linux.vxa --wav tone.wav >/dev/null
 "$linux_vxa" decode linux.vxa -o linux.y4m --wav linux.wav >/dev/null
-for file in vxa y4m; do
+for file in vxa y4m wav; do
   cmp "windows.$file" "linux.$file" || fail "vxa.exe and the Linux vxa wrote different .$file files"
 done
-python3 "$here/sample_difference.py" windows.wav linux.wav >sound.out ||
-  fail "the decoded sound differs: $(cat sound.out)"
-echo "vxa.exe encode and decode: the same movie and pictures as the Linux vxa's; sound: $(cat sound.out)"
+echo "vxa.exe encode and decode: the same movie, pictures and sound as the Linux vxa's"
 
 colour=E8A33D
 python3 "$here/flash_movie.py" movie.swf "$colour"
