@@ -5,6 +5,7 @@
 #include "player/codec/idct.h"
 #include "player/codec/quantiser_tables.h"
 #include "player/codec/scan_tables.h"
+#include "player/codec/video_kernels.h"
 
 namespace vx {
 
@@ -44,7 +45,7 @@ class PlaneDecoder {
     if (job_.type_counts != nullptr) ++job_.type_counts[type & 15];
     switch (type) {
       case kSkip:
-        CopyBlock(destination_, job_.pitch, reference_, job_.pitch);
+        kernels_.copy_block(destination_, job_.pitch, reference_, job_.pitch);
         if (map_row_ == nullptr || *MapCell(0) == 0) ++unchanged_;
         return 8;
       case kScaled:
@@ -56,13 +57,13 @@ class PlaneDecoder {
         break;
       case kRun:
         BuildRun();
-        CopyBlock(destination_, job_.pitch, run_block_, 8);
+        kernels_.copy_block(destination_, job_.pitch, run_block_, 8);
         break;
       case kIntra:
         BuildIntra(destination_, job_.pitch);
         break;
       case kFill:
-        FillBlock(destination_, job_.pitch, bundles_[kColours].Take());
+        kernels_.fill_block(destination_, job_.pitch, bundles_[kColours].Take());
         break;
       case kPattern:
         BuildPattern(destination_, job_.pitch);
@@ -113,7 +114,7 @@ class PlaneDecoder {
         BuildIntra(block, 8);
         break;
       case kFill:
-        FillBlock(block, 8, bundles_[kColours].Take());
+        kernels_.fill_block(block, 8, bundles_[kColours].Take());
         break;
       case kPattern:
         BuildPattern(block, 8);
@@ -124,7 +125,7 @@ class PlaneDecoder {
       default:
         return;
     }
-    EnlargeBlock(destination_, job_.pitch, half);
+    kernels_.enlarge_block(destination_, job_.pitch, half);
   }
 
   // MOTION, RESIDUE and INTER: a displaced block of the reference, plus a residue
@@ -137,22 +138,19 @@ class PlaneDecoder {
     if (offset < 0 || offset > last) return;
     uint8_t source[64];
     const uint8_t* in = job_.reference + offset;
-    for (int row = 0; row < 8; ++row) {
-      for (int column = 0; column < 8; ++column)
-        source[8 * row + column] = in[row * job_.pitch + column];
-    }
+    kernels_.copy_block(source, 8, in, job_.pitch);
     if (type == kResidue) {
       const unsigned budget = reader_.Read(7);
       uint8_t residue[64];
       ReadResidue(reader_, budget, residue);
-      for (int k = 0; k < 64; ++k) source[k] = uint8_t(source[k] + residue[k]);
+      kernels_.add_residue(source, residue);
     } else if (type == kInter) {
       coefficients_[0] = bundles_[kInterBlockDc].TakeWord();
       ReadDctCoefficients(reader_, coefficients_);
-      InverseDct(coefficients_, InterQuantiser(reader_.Read(4)), samples_);
-      for (int k = 0; k < 64; ++k) source[k] = uint8_t(source[k] + samples_[k]);
+      kernels_.inverse_dct(coefficients_, InterQuantiser(reader_.Read(4)), samples_);
+      kernels_.add_samples(source, samples_);
     }
-    CopyBlock(destination_, job_.pitch, source, 8);
+    kernels_.copy_block(destination_, job_.pitch, source, 8);
   }
 
   void BuildRun() {
@@ -178,12 +176,8 @@ class PlaneDecoder {
   void BuildIntra(uint8_t* out, ptrdiff_t pitch) {
     coefficients_[0] = bundles_[kIntraBlockDc].TakeWord();
     ReadDctCoefficients(reader_, coefficients_);
-    InverseDct(coefficients_, IntraQuantiser(reader_.Read(4)), samples_);
-    for (int row = 0; row < 8; ++row) {
-      for (int column = 0; column < 8; ++column) {
-        out[row * pitch + column] = uint8_t(samples_[8 * row + column]);
-      }
-    }
+    kernels_.inverse_dct(coefficients_, IntraQuantiser(reader_.Read(4)), samples_);
+    kernels_.put_samples(out, pitch, samples_);
   }
 
   void BuildPattern(uint8_t* out, ptrdiff_t pitch) {
@@ -204,6 +198,7 @@ class PlaneDecoder {
   }
 
   const PlaneJob& job_;
+  const VideoKernels& kernels_ = CurrentVideoKernels();
   BitReader reader_;
   const size_t end_limit_;
   PlaneBundles bundles_;
