@@ -11,8 +11,8 @@ namespace vx {
 namespace {
 
 constexpr VideoKernels kPlainKernels = {
-    InverseDct,      PutSamplesPlain, AddSamplesPlain, AddResiduePlain,
-    FillBlock,       CopyBlock,       EnlargeBlock,
+    InverseDct, PutSamplesPlain, AddSamplesPlain, AddResiduePlain,
+    FillBlock,  CopyBlock,       EnlargeBlock,
 };
 
 constexpr VideoKernels MmxKernels(VideoKernels kernels) {

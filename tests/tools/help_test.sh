@@ -26,6 +26,9 @@ done
 for command in list cat extract verify pack; do expect_help infs "$infs" "$command"; done
 for command in new build; do expect_help flarebox "$flarebox" "$command"; done
 expect_help vxa "$vxa" decode -h
+for command in decode play; do
+  "$vxa" "$command" --help | grep -q -- "--cpu plain|mmx|sse2" || fail "vxa $command --help: no --cpu"
+done
 expect_help infs "$infs" pack -h
 expect_help flarebox "$flarebox" build -h
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "player/codec/cpu_features.h"
 #include "tests/video/picture_fixture.h"
 #include "player/encoder/movie_writer.h"
 #include "player/encoder/plane_writer.h"
@@ -129,6 +130,26 @@ TEST(Vxa, DecodeWritesY4mWithChromaInItsOrder) {
     std::remove(path.c_str());
     std::remove(out.c_str());
   }
+}
+
+TEST(Vxa, DecodeAtEveryCpuLevelWritesTheSameStreamAndRestoresTheLevel) {
+  const SmallMovie movie('i');
+  const std::string path = TempPath("vxa_decode_cpu.vxa");
+  const std::string out = TempPath("vxa_decode_cpu.y4m");
+  WriteFile(path, movie.bytes);
+  ASSERT_EQ(RunDecode({path, "-o", out}), 0);
+  const std::vector<uint8_t> expected = ReadFile(out);
+  for (CpuLevel level : kCpuLevels) {
+    if (level > DetectedCpuLevel()) continue;
+    ASSERT_EQ(RunDecode({path, "-o", out, "--cpu", CpuLevelName(level)}), 0);
+    EXPECT_EQ(ReadFile(out), expected) << CpuLevelName(level);
+    EXPECT_EQ(CurrentCpuLevel(), DetectedCpuLevel());
+  }
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(RunDecode({path, "-o", out, "--cpu", "avx"}), 2);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "vxa decode: --cpu is plain, mmx or sse2\n");
+  std::remove(path.c_str());
+  std::remove(out.c_str());
 }
 
 TEST(Vxa, StatsCountBlockTypesPerPlane) {

@@ -37,8 +37,8 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int RunDecode(const Arguments& arguments) {
-  ParsedOptions options =
-      ParseOptions(arguments, {}, {"-o", "--alpha", "--frames", "--wav", "--track", "--png"});
+  ParsedOptions options = ParseOptions(
+      arguments, {}, {"-o", "--alpha", "--frames", "--wav", "--track", "--png", "--cpu"});
   const bool want_y4m = options.values.count("-o") != 0;
   const bool want_png = options.values.count("--png") != 0;
   const bool want_pictures = want_y4m || want_png;
@@ -46,7 +46,10 @@ int RunDecode(const Arguments& arguments) {
   if (options.error.empty() && !want_pictures && !want_sound) {
     options.error = "-o OUT.y4m, --png DIR or --wav OUT.wav is required";
   }
+  std::optional<CpuLevel> level;
+  if (options.error.empty()) options.error = ParseCpuOption(options, &level);
   if (!OptionsUnderstood("decode", options)) return 2;
+  const ForcedCpuLevel forced_level(level);
   MovieSession session;
   if (!MovieOpened(session.Open(options.movie))) return 1;
   if (want_sound) {

@@ -23,7 +23,7 @@ constexpr vx::Subcommand kSubcommands[] = {
      vx::RunStats},
     {"decode",
      "MOVIE [-o OUT.y4m [--alpha OUT_ALPHA.y4m] [--frames N]] [--png DIR] "
-     "[--wav OUT.wav [--track INDEX]]",
+     "[--wav OUT.wav [--track INDEX]] [--cpu plain|mmx|sse2]",
      "Decodes the movie's pictures and sound.\n"
      "  -o OUT.y4m         the pictures as a YUV4MPEG2 stream (4:2:0, or mono when grey)\n"
      "  --alpha A.y4m      the alpha plane as a second, grey stream\n"
@@ -31,7 +31,9 @@ constexpr vx::Subcommand kSubcommands[] = {
      "  --png DIR          each picture as DIR/frame_NNNNN.png, as the player shows it\n"
      "  --wav OUT.wav      the audio tracks as WAV; without --track every playable track,\n"
      "                     several of them to OUT.INDEX.wav\n"
-     "  --track INDEX      only this track (counted from 0 as `vxa info` lists them)\n",
+     "  --track INDEX      only this track (counted from 0 as `vxa info` lists them)\n"
+     "  --cpu LEVEL        run the decoder and converters as plain code, MMX or SSE2\n"
+     "                     (default: the best the processor has)\n",
      vx::RunDecode},
     {"convert",
      "IN.y4m --format N -o OUT.raw [--path mmx|plain] [--mode M] [--gray] [--alpha A.y4m] "
@@ -53,7 +55,8 @@ constexpr vx::Subcommand kSubcommands[] = {
      vx::RunConvert},
     {"encode", vx::kEncodeUsage, vx::kEncodeHelp, vx::RunEncode},
     {"play",
-     "MOVIE [--fast] [--loops N] [--wav-out FILE | --sound DEVICE] [--workers 1|2] [--summary]",
+     "MOVIE [--fast] [--loops N] [--wav-out FILE | --sound DEVICE] [--workers 1|2] [--summary] "
+     "[--cpu plain|mmx|sse2]",
      "Plays the movie through the player's runtime (read-ahead, decode workers, clock,\n"
      "sound) into a display kept in memory.\n"
      "  --fast             as fast as possible, not at the movie's rate\n"
@@ -61,7 +64,9 @@ constexpr vx::Subcommand kSubcommands[] = {
      "  --wav-out FILE     what the sound device was given, as WAV\n"
      "  --sound DEVICE     null (default), or on Windows waveout or dsound\n"
      "  --workers 1|2      decode workers (default: 2 on a machine with two processors)\n"
-     "  --summary          print the playback summary at the end\n",
+     "  --summary          print the playback summary at the end\n"
+     "  --cpu LEVEL        run the decoder and converters as plain code, MMX or SSE2\n"
+     "                     (default: the best the processor has)\n",
      vx::RunPlay},
     {"options",
      "[--module NAME] [--resource TEXT] [--winini TEXT] [--screen WxH] -- PROGRAM ARGS...",

@@ -43,4 +43,21 @@ bool MovieOpened(const std::string& message) {
   return false;
 }
 
+std::string ParseCpuOption(const ParsedOptions& options, std::optional<CpuLevel>* level) {
+  const auto it = options.values.find("--cpu");
+  if (it == options.values.end()) return "";
+  *level = CpuLevelNamed(it->second);
+  if (!*level) return "--cpu is plain, mmx or sse2";
+  if (**level > DetectedCpuLevel()) return "this processor has no " + it->second;
+  return "";
+}
+
+ForcedCpuLevel::ForcedCpuLevel(std::optional<CpuLevel> level) {
+  if (level) SetCpuLevel(*level);
+}
+
+ForcedCpuLevel::~ForcedCpuLevel() {
+  SetCpuLevel(DetectedCpuLevel());
+}
+
 }  // namespace vx

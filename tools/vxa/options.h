@@ -3,8 +3,11 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+
+#include "player/codec/cpu_features.h"
 
 #include "tools/vxa/subcommands.h"
 
@@ -25,5 +28,20 @@ bool OptionsUnderstood(const char* subcommand, const ParsedOptions& options);
 
 // False, after printing the movie's error message, when `message` is not empty.
 bool MovieOpened(const std::string& message);
+
+// --cpu plain|mmx|sse2, the level the converters and the video kernels are to run at
+// (unset: what the processor offers). An error text when the name is unknown or the
+// processor lacks the level.
+std::string ParseCpuOption(const ParsedOptions& options, std::optional<CpuLevel>* level);
+
+// Runs the kernels at a forced level while it lives, then at what the processor offers
+// again (the subcommands also run inside tests).
+class ForcedCpuLevel {
+ public:
+  explicit ForcedCpuLevel(std::optional<CpuLevel> level);
+  ~ForcedCpuLevel();
+  ForcedCpuLevel(const ForcedCpuLevel&) = delete;
+  ForcedCpuLevel& operator=(const ForcedCpuLevel&) = delete;
+};
 
 }  // namespace vx

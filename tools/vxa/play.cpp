@@ -4,6 +4,7 @@
 // named device (--sound) or, with --wav-out, to a WAV file of what the device was given.
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ struct PlayRequest {
   uint32_t loops = 1;
   int workers = 0;
   std::string wav_path;
+  std::optional<CpuLevel> cpu;
   SoundDriverInstaller sound = InstallNullSound;
 };
 
@@ -60,8 +62,13 @@ bool ParseCount(const std::string& text, uint32_t low, uint32_t high, uint32_t* 
 
 bool ParseRequest(const Arguments& arguments, PlayRequest* request) {
   const ParsedOptions options =
-      ParseOptions(arguments, {"--fast", "--summary"}, {"--loops", "--wav-out", "--workers", "--sound"});
+      ParseOptions(arguments, {"--fast", "--summary"}, {"--loops", "--wav-out", "--workers", "--sound", "--cpu"});
   if (!OptionsUnderstood("play", options)) return false;
+  const std::string cpu_error = ParseCpuOption(options, &request->cpu);
+  if (!cpu_error.empty()) {
+    std::fprintf(stderr, "vxa play: %s\n", cpu_error.c_str());
+    return false;
+  }
   request->movie = options.movie;
   request->fast = options.flags.count("--fast") != 0;
   request->summary = options.flags.count("--summary") != 0;
@@ -165,6 +172,7 @@ void LetSoundPlayOut(Movie* movie) {
 int RunPlay(const Arguments& arguments) {
   PlayRequest request;
   if (!ParseRequest(arguments, &request)) return 2;
+  const ForcedCpuLevel forced_level(request.cpu);
   Capture capture;
   capture.path = request.wav_path;
   if (!request.wav_path.empty()) SetSoundCaptureSink(CaptureSound, &capture);
