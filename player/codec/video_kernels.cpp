@@ -16,10 +16,24 @@ constexpr VideoKernels kPlainKernels = {
 };
 
 constexpr VideoKernels MmxKernels(VideoKernels kernels) {
+  kernels.inverse_dct = InverseDctMmx;
+  kernels.put_samples = PutSamplesMmx;
+  kernels.add_samples = AddSamplesMmx;
+  kernels.add_residue = AddResidueMmx;
+  kernels.fill_block = FillBlockMmx;
+  kernels.copy_block = CopyBlockMmx;
+  kernels.enlarge_block = EnlargeBlockMmx;
   return kernels;
 }
 
 constexpr VideoKernels Sse2Kernels(VideoKernels kernels) {
+  kernels.inverse_dct = InverseDctSse2;
+  kernels.put_samples = PutSamplesSse2;
+  kernels.add_samples = AddSamplesSse2;
+  kernels.add_residue = AddResidueSse2;
+  kernels.fill_block = FillBlockSse2;
+  kernels.copy_block = CopyBlockSse2;
+  kernels.enlarge_block = EnlargeBlockSse2;
   return kernels;
 }
 

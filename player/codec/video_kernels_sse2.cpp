@@ -1,0 +1,174 @@
+// SSE2 video kernels. SSE2 has no 32-bit multiply keeping the low half, so the inverse
+// DCT builds one from two 32x32->64 multiplies: exact for every input, wrap-around
+// included, where a 16-bit multiply would need a range check and a fallback.
+// Compiled with -msse2: nothing here may be inlined into code the plain level runs.
+#include <emmintrin.h>
+
+#include "player/codec/video_kernel_list.h"
+
+namespace vx {
+namespace {
+
+// The low 32 bits of each lane's product, as the plain code's uint32 multiply.
+inline __m128i MulLow(__m128i a, __m128i b) {
+  const __m128i even = _mm_mul_epu32(a, b);
+  const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
+  return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                            _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+}
+
+inline __m128i MulShift(__m128i a, __m128i factor) {
+  return _mm_srai_epi32(MulLow(a, factor), 11);
+}
+
+inline __m128i MulShift(__m128i a, int32_t factor) {
+  return MulShift(a, _mm_set1_epi32(factor));
+}
+
+inline __m128i Add(__m128i a, __m128i b) {
+  return _mm_add_epi32(a, b);
+}
+inline __m128i Sub(__m128i a, __m128i b) {
+  return _mm_sub_epi32(a, b);
+}
+
+// The one-dimensional transform of idct.cpp on four lanes at once. A column without AC
+// energy comes out as its DC value in every row, which is what the plain code's
+// shortcut for such columns gives, so no lane needs it.
+void Transform(__m128i x[8]) {
+  const __m128i t0 = Add(x[0], x[4]);
+  const __m128i t1 = Sub(x[0], x[4]);
+  const __m128i t2 = Add(x[2], x[6]);
+  const __m128i t3 = Sub(MulShift(Sub(x[2], x[6]), 2896), t2);
+  const __m128i e0 = Add(t0, t2), e3 = Sub(t0, t2), e1 = Add(t1, t3), e2 = Sub(t1, t3);
+  const __m128i s0 = Add(x[5], x[3]), d0 = Sub(x[5], x[3]);
+  const __m128i s1 = Add(x[1], x[7]), d1 = Sub(x[1], x[7]);
+  const __m128i o0 = Add(s1, s0);
+  const __m128i b = MulShift(Add(d1, d0), 3784);
+  const __m128i o2 = Add(Sub(MulShift(d0, -5352), o0), b);
+  const __m128i o3 = Sub(MulShift(Sub(s1, s0), 2896), o2);
+  const __m128i o4 = Add(Sub(MulShift(d1, 2217), b), o3);
+  x[0] = Add(e0, o0);
+  x[7] = Sub(e0, o0);
+  x[1] = Add(e1, o2);
+  x[6] = Sub(e1, o2);
+  x[2] = Add(e2, o3);
+  x[5] = Sub(e2, o3);
+  x[4] = Add(e3, o4);
+  x[3] = Sub(e3, o4);
+}
+
+void Transpose4(__m128i& r0, __m128i& r1, __m128i& r2, __m128i& r3) {
+  const __m128i a = _mm_unpacklo_epi32(r0, r1), b = _mm_unpacklo_epi32(r2, r3);
+  const __m128i c = _mm_unpackhi_epi32(r0, r1), d = _mm_unpackhi_epi32(r2, r3);
+  r0 = _mm_unpacklo_epi64(a, b);
+  r1 = _mm_unpackhi_epi64(a, b);
+  r2 = _mm_unpacklo_epi64(c, d);
+  r3 = _mm_unpackhi_epi64(c, d);
+}
+
+// left[r] and right[r] hold columns 0-3 and 4-7 of row r. Rows `first`..`first + 3`
+// become, as x[k] = column k of those four rows, one set of lanes for the row pass.
+void TransposeQuarterRows(__m128i left[8], __m128i right[8], int first, __m128i x[8]) {
+  for (int k = 0; k < 4; ++k) {
+    x[k] = left[first + k];
+    x[4 + k] = right[first + k];
+  }
+  Transpose4(x[0], x[1], x[2], x[3]);
+  Transpose4(x[4], x[5], x[6], x[7]);
+}
+
+inline __m128i LowBytesOf(const int32_t* samples) {
+  const __m128i mask = _mm_set1_epi32(0xFF);
+  const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(samples)), mask);
+  const __m128i b =
+      _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + 4)), mask);
+  const __m128i c =
+      _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + 8)), mask);
+  const __m128i d =
+      _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + 12)), mask);
+  return _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+}
+
+inline void StoreRow(uint8_t* out, __m128i row) {
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), row);
+}
+
+inline __m128i LoadRow(const uint8_t* in) {
+  return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in));
+}
+
+}  // namespace
+
+void InverseDctSse2(const int16_t coefficients[64], const int32_t factors[64],
+                    int32_t samples[64]) {
+  __m128i left[8], right[8];
+  for (int row = 0; row < 8; ++row) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coefficients + 8 * row));
+    const __m128i* f = reinterpret_cast<const __m128i*>(factors + 8 * row);
+    left[row] = MulShift(_mm_srai_epi32(_mm_unpacklo_epi16(c, c), 16), _mm_loadu_si128(f));
+    right[row] = MulShift(_mm_srai_epi32(_mm_unpackhi_epi16(c, c), 16), _mm_loadu_si128(f + 1));
+  }
+  Transform(left);
+  Transform(right);
+  const __m128i bias = _mm_set1_epi32(127);
+  for (int first = 0; first < 8; first += 4) {
+    __m128i x[8];
+    TransposeQuarterRows(left, right, first, x);
+    Transform(x);
+    for (__m128i& value : x) value = _mm_srai_epi32(Add(value, bias), 8);
+    Transpose4(x[0], x[1], x[2], x[3]);
+    Transpose4(x[4], x[5], x[6], x[7]);
+    for (int k = 0; k < 4; ++k) {
+      __m128i* out = reinterpret_cast<__m128i*>(samples + 8 * (first + k));
+      _mm_storeu_si128(out, x[k]);
+      _mm_storeu_si128(out + 1, x[4 + k]);
+    }
+  }
+}
+
+void PutSamplesSse2(uint8_t* out, ptrdiff_t pitch, const int32_t samples[64]) {
+  for (int row = 0; row < 8; row += 2) {
+    const __m128i bytes = LowBytesOf(samples + 8 * row);
+    StoreRow(out + row * pitch, bytes);
+    StoreRow(out + (row + 1) * pitch, _mm_srli_si128(bytes, 8));
+  }
+}
+
+void AddSamplesSse2(uint8_t block[64], const int32_t samples[64]) {
+  for (int k = 0; k < 64; k += 16) {
+    __m128i* b = reinterpret_cast<__m128i*>(block + k);
+    _mm_storeu_si128(b, _mm_add_epi8(_mm_loadu_si128(b), LowBytesOf(samples + k)));
+  }
+}
+
+void AddResidueSse2(uint8_t block[64], const uint8_t residue[64]) {
+  for (int k = 0; k < 64; k += 16) {
+    __m128i* b = reinterpret_cast<__m128i*>(block + k);
+    const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(residue + k));
+    _mm_storeu_si128(b, _mm_add_epi8(_mm_loadu_si128(b), r));
+  }
+}
+
+void FillBlockSse2(uint8_t* out, ptrdiff_t pitch, uint8_t value) {
+  const __m128i row = _mm_set1_epi8(char(value));
+  for (int r = 0; r < 8; ++r) StoreRow(out + r * pitch, row);
+}
+
+void CopyBlockSse2(uint8_t* out, ptrdiff_t out_pitch, const uint8_t* in, ptrdiff_t in_pitch) {
+  __m128i rows[8];
+  for (int r = 0; r < 8; ++r) rows[r] = LoadRow(in + r * in_pitch);
+  for (int r = 0; r < 8; ++r) StoreRow(out + r * out_pitch, rows[r]);
+}
+
+void EnlargeBlockSse2(uint8_t* out, ptrdiff_t pitch, const uint8_t block[64]) {
+  for (int row = 0; row < 8; ++row) {
+    const __m128i samples = LoadRow(block + 8 * row);
+    const __m128i doubled = _mm_unpacklo_epi8(samples, samples);
+    uint8_t* line = out + 2 * row * pitch;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(line), doubled);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(line + pitch), doubled);
+  }
+}
+
+}  // namespace vx
