@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "player/codec/cpu_features.h"
 #include "player/codec/value_tree.h"
-#include "player/runtime/byte_source.h"
 #include "player/encoder/movie_encoder.h"
 #include "player/encoder/movie_writer.h"
 #include "player/encoder/tree_choice.h"
+#include "player/runtime/byte_source.h"
 #include "tools/vxa/movie_session.h"
 
 namespace vx {
@@ -86,6 +87,44 @@ std::string Name(const Case& c) {
 
 class EncoderRoundTrip : public ::testing::TestWithParam<Case> {};
 
+// Decodes `movie` at the current CPU level and compares every plane of every frame with
+// what the encoder kept.
+void ExpectDecoderRebuilds(const std::vector<uint8_t>& movie, const MovieEncoder& encoder,
+                           const std::vector<std::vector<uint8_t>> (&rebuilt)[kSourcePlaneCount],
+                           const Case& c) {
+  MovieSession session;
+  ASSERT_EQ(session.OpenSource(std::make_unique<MemoryByteSource>(movie.data(), movie.size())), "");
+  const int first_chroma = c.version == 'f' || c.version == 'g' ? kSourceCb : kSourceCr;
+  const int slot_of[kSourcePlaneCount] = {
+      kLumaPlane, first_chroma == kSourceCb ? kFirstChromaPlane : kSecondChromaPlane,
+      first_chroma == kSourceCr ? kFirstChromaPlane : kSecondChromaPlane, kAlphaPlane};
+  uint32_t type_counts[16] = {};
+  for (uint32_t t = 0; t < rebuilt[kSourceLuma].size(); ++t) {
+    int changed = 0;
+    FrameStatistics statistics;
+    ASSERT_TRUE(session.DecodeFrame(t + 1, kDecodeAlpha, &statistics, &changed));
+    for (const PlaneStatistics& plane : statistics.planes) {
+      for (int type = 0; type < 16; ++type) type_counts[type] += plane.type_counts[type];
+    }
+    for (int p = 0; p < kSourcePlaneCount; ++p) {
+      const PlaneEncoder* plane = encoder.frames().plane(SourcePlane(p));
+      if (plane == nullptr) continue;
+      const PlaneSlot& slot = session.current().planes[slot_of[p]];
+      for (uint32_t row = 0; row < plane->height(); ++row) {
+        ASSERT_EQ(0,
+                  std::memcmp(slot.samples + size_t(row) * slot.pitch,
+                              rebuilt[p][t].data() + size_t(row) * plane->width(), plane->width()))
+            << "frame " << t << " plane " << p << " row " << row;
+      }
+    }
+  }
+  for (int type = 0; type < 10; ++type) {
+    if (c.every_type) {
+      EXPECT_GT(type_counts[type], 0u) << "block type " << type;
+    }
+  }
+}
+
 TEST_P(EncoderRoundTrip, DecoderRebuildsTheReconstruction) {
   const Case c = GetParam();
   SCOPED_TRACE(Name(c));
@@ -116,37 +155,14 @@ TEST_P(EncoderRoundTrip, DecoderRebuildsTheReconstruction) {
   EXPECT_GE(key_frames, c.key_interval == 1 ? kFrames : 2u);  // the first and the scene cut
   const std::vector<uint8_t> movie = writer.Finish();
 
-  MovieSession session;
-  ASSERT_EQ(session.OpenSource(std::make_unique<MemoryByteSource>(movie.data(), movie.size())), "");
-  const int first_chroma = c.version == 'f' || c.version == 'g' ? kSourceCb : kSourceCr;
-  const int slot_of[kSourcePlaneCount] = {
-      kLumaPlane, first_chroma == kSourceCb ? kFirstChromaPlane : kSecondChromaPlane,
-      first_chroma == kSourceCr ? kFirstChromaPlane : kSecondChromaPlane, kAlphaPlane};
-  uint32_t type_counts[16] = {};
-  for (uint32_t t = 0; t < kFrames; ++t) {
-    int changed = 0;
-    FrameStatistics statistics;
-    ASSERT_TRUE(session.DecodeFrame(t + 1, kDecodeAlpha, &statistics, &changed));
-    for (const PlaneStatistics& plane : statistics.planes) {
-      for (int type = 0; type < 16; ++type) type_counts[type] += plane.type_counts[type];
-    }
-    for (int p = 0; p < kSourcePlaneCount; ++p) {
-      const PlaneEncoder* plane = encoder.frames().plane(SourcePlane(p));
-      if (plane == nullptr) continue;
-      const PlaneSlot& slot = session.current().planes[slot_of[p]];
-      for (uint32_t row = 0; row < plane->height(); ++row) {
-        ASSERT_EQ(0,
-                  std::memcmp(slot.samples + size_t(row) * slot.pitch,
-                              rebuilt[p][t].data() + size_t(row) * plane->width(), plane->width()))
-            << "frame " << t << " plane " << p << " row " << row;
-      }
-    }
+  // Every kernel level the processor has must rebuild the same pictures.
+  for (CpuLevel level : kCpuLevels) {
+    if (level > DetectedCpuLevel()) continue;
+    SCOPED_TRACE(CpuLevelName(level));
+    ASSERT_TRUE(SetCpuLevel(level));
+    ExpectDecoderRebuilds(movie, encoder, rebuilt, c);
   }
-  for (int type = 0; type < 10; ++type) {
-    if (c.every_type) {
-      EXPECT_GT(type_counts[type], 0u) << "block type " << type;
-    }
-  }
+  SetCpuLevel(DetectedCpuLevel());
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, EncoderRoundTrip,

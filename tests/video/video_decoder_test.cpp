@@ -7,9 +7,10 @@
 #include <random>
 #include <vector>
 
-#include "tests/video/picture_fixture.h"
+#include "player/codec/cpu_features.h"
 #include "player/encoder/plane_writer.h"
 #include "player/encoder/video_frame_writer.h"
+#include "tests/video/picture_fixture.h"
 
 namespace vx {
 namespace {
@@ -362,6 +363,69 @@ TEST(VideoDecoder, KeepCurrentPictureFlagLeavesTheIndex) {
   pictures.Decode(LumaFrame(luma), kDecodeSkipChroma | kDecodeKeepCurrentPicture);
   EXPECT_EQ(pictures.set.current_picture, 1u);
   EXPECT_EQ(pictures.Plane(0, kLumaPlane)[0], 0x55);  // written to the other picture
+}
+
+// DCT blocks whose coefficients reach the ends of what the writer codes, so that the inverse DCT's
+// products and sums wrap.
+DctContent ExtremeDct(std::mt19937& random, bool intra) {
+  DctContent dct;
+  const int16_t dc_end = intra ? 2047 : 1023;
+  dct.dc = int16_t(random() % 2 ? dc_end : intra ? 0 : -dc_end);
+  dct.quantiser = 15 - random() % 3;
+  for (int i = 0; i < 12; ++i) {
+    const int16_t ends[] = {32767, -32767, 16384, int16_t(int(random() % 65535) - 32767)};
+    dct.coefficients[1 + random() % 63] = ends[random() % 4];
+  }
+  return dct;
+}
+
+// A key frame and an inter frame of every block kind, extreme DCT blocks among them,
+// decoded at every level the processor has: each rebuilds the writer's pictures.
+TEST(VideoDecoder, EveryCpuLevelRebuildsWhatTheWriterMeant) {
+  constexpr uint32_t kWidth = 64, kHeight = 48;
+  std::mt19937 random(5);
+  PlaneWriter key(kWidth, kHeight);
+  while (key.y() < kHeight) {
+    if (key.y() % 16 == 0 && key.x() % 32 == 16) {
+      key.Scaled(random() % 2 ? BlockContent{Gradient(3)} : BlockContent{ExtremeDct(random, true)});
+    } else if (random() % 3 == 0) {
+      key.Draw(ExtremeDct(random, true));
+    } else {
+      key.Draw(Dct(int16_t(random() % 2048), random() % 16, {{int(1 + random() % 63), -30}}));
+    }
+  }
+  const std::vector<uint8_t> key_video = LumaFrame(key);
+  PlaneWriter inter(kWidth, kHeight, {}, {}, key.picture());
+  while (inter.y() < kHeight) {
+    const int dx = int(random() % 9) - 4, dy = int(random() % 9) - 4;
+    ResidueContent residue;
+    for (int i = 0; i < 8; ++i) residue.values[random() % 64] = int8_t(int(random() % 255) - 127);
+    switch (random() % 4) {
+      case 0:
+        inter.Inter(dx, dy, ExtremeDct(random, false));
+        break;
+      case 1:
+        inter.Residue(dx, dy, residue);
+        break;
+      case 2:
+        inter.Motion(dx, dy);
+        break;
+      default:
+        inter.Skip();
+    }
+  }
+  const std::vector<uint8_t> inter_video = LumaFrame(inter);
+  for (CpuLevel level : kCpuLevels) {
+    if (level > DetectedCpuLevel()) continue;
+    SCOPED_TRACE(CpuLevelName(level));
+    ASSERT_TRUE(SetCpuLevel(level));
+    TestPictures pictures(kWidth, kHeight, 2);
+    pictures.Decode(key_video, kDecodeSkipChroma);
+    EXPECT_EQ(pictures.Plane(pictures.set.current_picture, kLumaPlane), key.picture());
+    pictures.Decode(inter_video, kDecodeSkipChroma);
+    EXPECT_EQ(pictures.Plane(pictures.set.current_picture, kLumaPlane), inter.picture());
+  }
+  SetCpuLevel(DetectedCpuLevel());
 }
 
 TEST(VideoDecoder, EveryCutOfAFrameStaysInsideItsBuffers) {
