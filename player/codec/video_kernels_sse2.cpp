@@ -1,6 +1,6 @@
 // SSE2 video kernels. SSE2 has no 32-bit multiply keeping the low half, so the inverse
-// DCT builds one from two 32x32->64 multiplies: exact for every input, wrap-around
-// included, where a 16-bit multiply would need a range check and a fallback.
+// DCT puts its wrapping products together from 16-bit ones, as the MMX code does: exact
+// for every input, wrap-around included, so no block needs the plain code.
 // Compiled with -msse2: nothing here may be inlined into code the plain level runs.
 #include <emmintrin.h>
 
@@ -9,20 +9,29 @@
 namespace vx {
 namespace {
 
-// The low 32 bits of each lane's product, as the plain code's uint32 multiply.
-inline __m128i MulLow(__m128i a, __m128i b) {
-  const __m128i even = _mm_mul_epu32(a, b);
-  const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
-  return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
-                            _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+// The low 32 bits of a * b, b a word in each lane, put together from word products as
+// video_kernels_mmx.cpp explains: exact for every a.
+inline __m128i MulLowByWord(__m128i a, __m128i b_low_word, __m128i b_high_word) {
+  const __m128i low = _mm_madd_epi16(_mm_and_si128(a, _mm_set1_epi32(0xFFFF)), b_low_word);
+  const __m128i high = _mm_mullo_epi16(_mm_add_epi32(a, _mm_set1_epi32(0x8000)), b_high_word);
+  return _mm_add_epi32(low, high);
 }
 
-inline __m128i MulShift(__m128i a, __m128i factor) {
-  return _mm_srai_epi32(MulLow(a, factor), 11);
+inline __m128i MulShift(__m128i a, int16_t factor) {
+  return _mm_srai_epi32(MulLowByWord(a, _mm_set1_epi32(factor & 0xFFFF),
+                                     _mm_set1_epi32(int32_t(uint32_t(uint16_t(factor)) << 16))),
+                        11);
 }
 
-inline __m128i MulShift(__m128i a, int32_t factor) {
-  return MulShift(a, _mm_set1_epi32(factor));
+// Four dequantised values: the low four coefficient words times four 32-bit factors,
+// the factors split into words instead of the coefficients.
+inline __m128i Dequantise(__m128i coefficients, __m128i factors) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i c_low = _mm_unpacklo_epi16(coefficients, zero);   // c in the low word
+  const __m128i c_high = _mm_unpacklo_epi16(zero, coefficients);  // c in the high word
+  const __m128i low = _mm_madd_epi16(c_low, _mm_and_si128(factors, _mm_set1_epi32(0xFFFF)));
+  const __m128i high = _mm_mullo_epi16(c_high, _mm_add_epi32(factors, _mm_set1_epi32(0x8000)));
+  return _mm_srai_epi32(_mm_add_epi32(low, high), 11);
 }
 
 inline __m128i Add(__m128i a, __m128i b) {
@@ -34,7 +43,7 @@ inline __m128i Sub(__m128i a, __m128i b) {
 
 // The one-dimensional transform of idct.cpp on four lanes at once. A column without AC
 // energy comes out as its DC value in every row, which is what the plain code's
-// shortcut for such columns gives, so no lane needs it.
+// shortcut for such columns gives, so single lanes need no shortcut.
 void Transform(__m128i x[8]) {
   const __m128i t0 = Add(x[0], x[4]);
   const __m128i t1 = Sub(x[0], x[4]);
@@ -56,6 +65,19 @@ void Transform(__m128i x[8]) {
   x[5] = Sub(e2, o3);
   x[4] = Add(e3, o4);
   x[3] = Sub(e3, o4);
+}
+
+// Lanes whose x[1..7] are all zero transform to x[0] (see above): when every lane is
+// such, spreading x[0] is the transform, and much cheaper. Flat and DC-only blocks,
+// common in intra frames, take this path in both passes.
+void TransformOrSpread(__m128i x[8]) {
+  __m128i any = x[1];
+  for (int k = 2; k < 8; ++k) any = _mm_or_si128(any, x[k]);
+  if (_mm_movemask_epi8(_mm_cmpeq_epi32(any, _mm_setzero_si128())) != 0xFFFF) {
+    Transform(x);
+    return;
+  }
+  for (int k = 1; k < 8; ++k) x[k] = x[0];
 }
 
 void Transpose4(__m128i& r0, __m128i& r1, __m128i& r2, __m128i& r3) {
@@ -106,16 +128,16 @@ void InverseDctSse2(const int16_t coefficients[64], const int32_t factors[64],
   for (int row = 0; row < 8; ++row) {
     const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coefficients + 8 * row));
     const __m128i* f = reinterpret_cast<const __m128i*>(factors + 8 * row);
-    left[row] = MulShift(_mm_srai_epi32(_mm_unpacklo_epi16(c, c), 16), _mm_loadu_si128(f));
-    right[row] = MulShift(_mm_srai_epi32(_mm_unpackhi_epi16(c, c), 16), _mm_loadu_si128(f + 1));
+    left[row] = Dequantise(c, _mm_loadu_si128(f));
+    right[row] = Dequantise(_mm_srli_si128(c, 8), _mm_loadu_si128(f + 1));
   }
-  Transform(left);
-  Transform(right);
+  TransformOrSpread(left);
+  TransformOrSpread(right);
   const __m128i bias = _mm_set1_epi32(127);
   for (int first = 0; first < 8; first += 4) {
     __m128i x[8];
     TransposeQuarterRows(left, right, first, x);
-    Transform(x);
+    TransformOrSpread(x);
     for (__m128i& value : x) value = _mm_srai_epi32(Add(value, bias), 8);
     Transpose4(x[0], x[1], x[2], x[3]);
     Transpose4(x[4], x[5], x[6], x[7]);
