@@ -70,6 +70,19 @@ void Transform(__m64 x[8]) {
   x[3] = Sub(e3, o4);
 }
 
+// Lanes whose x[1..7] are all zero transform to x[0]: when both are such (flat and
+// DC-only blocks), spreading x[0] is the transform, and much cheaper.
+void TransformOrSpread(__m64 x[8]) {
+  __m64 any = x[1];
+  for (int k = 2; k < 8; ++k) any = _mm_or_si64(any, x[k]);
+  // Packing saturates, so a lane that is not zero stays so.
+  if (_mm_cvtsi64_si32(_mm_packs_pi32(any, any)) != 0) {
+    Transform(x);
+    return;
+  }
+  for (int k = 1; k < 8; ++k) x[k] = x[0];
+}
+
 // Blocks and sample arrays need not be 8-byte aligned.
 inline __m64 Load(const void* p) {
   __m64 value;
@@ -103,7 +116,7 @@ void InverseDctMmx(const int16_t coefficients[64], const int32_t factors[64], in
   for (int pair = 0; pair < 4; ++pair) {
     __m64 x[8];
     for (int k = 0; k < 8; ++k) x[k] = v[4 * k + pair];
-    Transform(x);
+    TransformOrSpread(x);
     for (int k = 0; k < 8; ++k) v[4 * k + pair] = x[k];
   }
   const __m64 bias = _mm_set1_pi32(127);
@@ -115,7 +128,7 @@ void InverseDctMmx(const int16_t coefficients[64], const int32_t factors[64], in
       x[2 * pair] = _mm_unpacklo_pi32(upper[pair], lower[pair]);
       x[2 * pair + 1] = _mm_unpackhi_pi32(upper[pair], lower[pair]);
     }
-    Transform(x);
+    TransformOrSpread(x);
     for (__m64& value : x) value = _mm_srai_pi32(Add(value, bias), 8);
     for (int pair = 0; pair < 4; ++pair) {
       upper[pair] = _mm_unpacklo_pi32(x[2 * pair], x[2 * pair + 1]);
