@@ -52,12 +52,12 @@ std::string ParseCpuOption(const ParsedOptions& options, std::optional<CpuLevel>
   return "";
 }
 
-ForcedCpuLevel::ForcedCpuLevel(std::optional<CpuLevel> level) {
-  if (level) SetCpuLevel(*level);
+ForcedCpuLevel::ForcedCpuLevel(std::optional<CpuLevel> level) : forced_(level.has_value()) {
+  if (forced_) SetCpuLevel(*level);
 }
 
 ForcedCpuLevel::~ForcedCpuLevel() {
-  SetCpuLevel(DetectedCpuLevel());
+  if (forced_) SetCpuLevel(DetectedCpuLevel());
 }
 
 }  // namespace vx

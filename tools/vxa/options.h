@@ -8,7 +8,6 @@
 #include <string>
 
 #include "player/codec/cpu_features.h"
-
 #include "tools/vxa/subcommands.h"
 
 namespace vx {
@@ -42,6 +41,9 @@ class ForcedCpuLevel {
   ~ForcedCpuLevel();
   ForcedCpuLevel(const ForcedCpuLevel&) = delete;
   ForcedCpuLevel& operator=(const ForcedCpuLevel&) = delete;
+
+ private:
+  bool forced_;
 };
 
 }  // namespace vx
