@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/video/bench_pictures.h"
 #include "player/codec/cpu_features.h"
 #include "player/codec/video_decoder.h"
 #include "player/encoder/movie_encoder.h"
@@ -67,21 +68,8 @@ const std::vector<std::vector<uint8_t>>& MovieFrames() {
 
 void DecodeMovie(benchmark::State& state, CpuLevel level) {
   const std::vector<std::vector<uint8_t>>& frames = MovieFrames();
-  FrameBufferSet pictures;
-  pictures.picture_count = 2;
-  pictures.luma_width = kWidth;
-  pictures.luma_height = kHeight;
-  pictures.chroma_width = kWidth / 2;
-  pictures.chroma_height = kHeight / 2;
-  std::vector<uint8_t> planes[2][3];
-  for (int p = 0; p < 2; ++p) {
-    for (int plane = 0; plane < 3; ++plane) {
-      const uint32_t width = plane == 0 ? kWidth : kWidth / 2;
-      const uint32_t height = plane == 0 ? kHeight : kHeight / 2;
-      planes[p][plane].assign(size_t(width) * height, 0);
-      pictures.pictures[p].planes[plane] = {1, planes[p][plane].data(), int32_t(width)};
-    }
-  }
+  bench::BenchPictures buffers(kWidth, kHeight, 0);
+  FrameBufferSet& pictures = buffers.set();
   VideoDecoder decoder(ComputeBundleSizes(kWidth));
   SetCpuLevel(level);
   for (auto _ : state) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bench/video/bench_blocks.h"
+#include "bench/video/bench_pictures.h"
 #include "player/codec/video_decoder.h"
 #include "player/encoder/plane_writer.h"
 #include "player/encoder/video_frame_writer.h"
@@ -76,21 +77,8 @@ void MotionAndInter(PlaneWriter& writer, uint32_t, std::mt19937& random) {
 
 void DecodeFrames(benchmark::State& state, const BlockChooser& choose) {
   const std::vector<uint8_t> video = MakeFrame(choose);
-  FrameBufferSet pictures;
-  pictures.picture_count = 2;
-  pictures.luma_width = kWidth;
-  pictures.luma_height = kHeight;
-  pictures.chroma_width = kWidth / 2;
-  pictures.chroma_height = kHeight / 2;
-  std::vector<uint8_t> planes[2][3];
-  for (int p = 0; p < 2; ++p) {
-    for (int plane = 0; plane < 3; ++plane) {
-      const uint32_t width = plane == 0 ? kWidth : kWidth / 2;
-      const uint32_t height = plane == 0 ? kHeight : kHeight / 2;
-      planes[p][plane].assign(size_t(width) * height, 0x80);
-      pictures.pictures[p].planes[plane] = {1, planes[p][plane].data(), int32_t(width)};
-    }
-  }
+  bench::BenchPictures buffers(kWidth, kHeight, 0x80);
+  FrameBufferSet& pictures = buffers.set();
   VideoDecoder decoder(ComputeBundleSizes(kWidth));
   for (auto _ : state) {
     benchmark::DoNotOptimize(decoder.DecodeFrame(pictures, {}, video.data(), video.size(), 0, 0));

@@ -1,6 +1,5 @@
-// The kernel tables: each level starts from the level below and replaces what it has
-// code for. Built here, without any instruction-set options, so that merely filling a
-// table never runs instructions the processor may lack.
+// The kernel tables, one per level. Built here, without any instruction-set options, so
+// that merely filling a table never runs instructions the processor may lack.
 #include "player/codec/video_kernels.h"
 
 #include "player/codec/block_ops.h"
@@ -10,38 +9,13 @@
 namespace vx {
 namespace {
 
-constexpr VideoKernels kPlainKernels = {
-    InverseDct, PutSamplesPlain, AddSamplesPlain, AddResiduePlain,
-    FillBlock,  CopyBlock,       EnlargeBlock,
-};
-
-constexpr VideoKernels MmxKernels(VideoKernels kernels) {
-  kernels.inverse_dct = InverseDctMmx;
-  kernels.put_samples = PutSamplesMmx;
-  kernels.add_samples = AddSamplesMmx;
-  kernels.add_residue = AddResidueMmx;
-  kernels.fill_block = FillBlockMmx;
-  kernels.copy_block = CopyBlockMmx;
-  kernels.enlarge_block = EnlargeBlockMmx;
-  return kernels;
-}
-
-constexpr VideoKernels Sse2Kernels(VideoKernels kernels) {
-  kernels.inverse_dct = InverseDctSse2;
-  kernels.put_samples = PutSamplesSse2;
-  kernels.add_samples = AddSamplesSse2;
-  kernels.add_residue = AddResidueSse2;
-  kernels.fill_block = FillBlockSse2;
-  kernels.copy_block = CopyBlockSse2;
-  kernels.enlarge_block = EnlargeBlockSse2;
-  return kernels;
-}
-
-// Constant-initialised, so no thread ever sees a table half filled.
+// Constant-initialised, so no thread ever sees a table half filled. Every level so far has
+// its own code for every kernel; a level without one would name the level below's.
 constexpr VideoKernels kTables[] = {
-    kPlainKernels,
-    MmxKernels(kPlainKernels),
-    Sse2Kernels(MmxKernels(kPlainKernels)),
+    {InverseDct, PutSamplesPlain, AddSamplesPlain, AddResiduePlain, FillBlock, CopyBlock,
+     EnlargeBlock},
+    {VX_VIDEO_KERNEL_NAMES(Mmx)},
+    {VX_VIDEO_KERNEL_NAMES(Sse2)},
 };
 
 }  // namespace

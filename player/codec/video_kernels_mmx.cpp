@@ -9,6 +9,7 @@
 
 #include <cstring>
 
+#include "player/codec/idct_lanes.h"
 #include "player/codec/video_kernel_list.h"
 
 namespace vx {
@@ -45,29 +46,17 @@ inline __m64 Dequantise(__m64 coefficient_pair, __m64 factors) {
   return _mm_srai_pi32(Add(low, high), 11);
 }
 
-// The one-dimensional transform of idct.cpp on two lanes; see video_kernels_sse2.cpp
-// on why columns without AC energy need no shortcut.
+// Two lanes for the transform of idct_lanes.h; see video_kernels_sse2.cpp on why columns
+// without AC energy need no shortcut.
+struct MmxLanes {
+  using Vector = __m64;
+  static Vector Add(Vector a, Vector b) { return vx::Add(a, b); }
+  static Vector Sub(Vector a, Vector b) { return vx::Sub(a, b); }
+  static Vector MulShift(Vector a, int16_t factor) { return vx::MulShift(a, factor); }
+};
+
 void Transform(__m64 x[8]) {
-  const __m64 t0 = Add(x[0], x[4]);
-  const __m64 t1 = Sub(x[0], x[4]);
-  const __m64 t2 = Add(x[2], x[6]);
-  const __m64 t3 = Sub(MulShift(Sub(x[2], x[6]), 2896), t2);
-  const __m64 e0 = Add(t0, t2), e3 = Sub(t0, t2), e1 = Add(t1, t3), e2 = Sub(t1, t3);
-  const __m64 s0 = Add(x[5], x[3]), d0 = Sub(x[5], x[3]);
-  const __m64 s1 = Add(x[1], x[7]), d1 = Sub(x[1], x[7]);
-  const __m64 o0 = Add(s1, s0);
-  const __m64 b = MulShift(Add(d1, d0), 3784);
-  const __m64 o2 = Add(Sub(MulShift(d0, -5352), o0), b);
-  const __m64 o3 = Sub(MulShift(Sub(s1, s0), 2896), o2);
-  const __m64 o4 = Add(Sub(MulShift(d1, 2217), b), o3);
-  x[0] = Add(e0, o0);
-  x[7] = Sub(e0, o0);
-  x[1] = Add(e1, o2);
-  x[6] = Sub(e1, o2);
-  x[2] = Add(e2, o3);
-  x[5] = Sub(e2, o3);
-  x[4] = Add(e3, o4);
-  x[3] = Sub(e3, o4);
+  TransformLanes<MmxLanes>(x);
 }
 
 // Lanes whose x[1..7] are all zero transform to x[0]: when both are such (flat and

@@ -4,6 +4,7 @@
 // Compiled with -msse2: nothing here may be inlined into code the plain level runs.
 #include <emmintrin.h>
 
+#include "player/codec/idct_lanes.h"
 #include "player/codec/video_kernel_list.h"
 
 namespace vx {
@@ -41,30 +42,18 @@ inline __m128i Sub(__m128i a, __m128i b) {
   return _mm_sub_epi32(a, b);
 }
 
-// The one-dimensional transform of idct.cpp on four lanes at once. A column without AC
-// energy comes out as its DC value in every row, which is what the plain code's
-// shortcut for such columns gives, so single lanes need no shortcut.
+// Four lanes for the transform of idct_lanes.h. A column without AC energy comes out as
+// its DC value in every row, which is what the plain code's shortcut for such columns
+// gives, so single lanes need no shortcut.
+struct Sse2Lanes {
+  using Vector = __m128i;
+  static Vector Add(Vector a, Vector b) { return vx::Add(a, b); }
+  static Vector Sub(Vector a, Vector b) { return vx::Sub(a, b); }
+  static Vector MulShift(Vector a, int16_t factor) { return vx::MulShift(a, factor); }
+};
+
 void Transform(__m128i x[8]) {
-  const __m128i t0 = Add(x[0], x[4]);
-  const __m128i t1 = Sub(x[0], x[4]);
-  const __m128i t2 = Add(x[2], x[6]);
-  const __m128i t3 = Sub(MulShift(Sub(x[2], x[6]), 2896), t2);
-  const __m128i e0 = Add(t0, t2), e3 = Sub(t0, t2), e1 = Add(t1, t3), e2 = Sub(t1, t3);
-  const __m128i s0 = Add(x[5], x[3]), d0 = Sub(x[5], x[3]);
-  const __m128i s1 = Add(x[1], x[7]), d1 = Sub(x[1], x[7]);
-  const __m128i o0 = Add(s1, s0);
-  const __m128i b = MulShift(Add(d1, d0), 3784);
-  const __m128i o2 = Add(Sub(MulShift(d0, -5352), o0), b);
-  const __m128i o3 = Sub(MulShift(Sub(s1, s0), 2896), o2);
-  const __m128i o4 = Add(Sub(MulShift(d1, 2217), b), o3);
-  x[0] = Add(e0, o0);
-  x[7] = Sub(e0, o0);
-  x[1] = Add(e1, o2);
-  x[6] = Sub(e1, o2);
-  x[2] = Add(e2, o3);
-  x[5] = Sub(e2, o3);
-  x[4] = Add(e3, o4);
-  x[3] = Sub(e3, o4);
+  TransformLanes<Sse2Lanes>(x);
 }
 
 // Lanes whose x[1..7] are all zero transform to x[0] (see above): when every lane is
