@@ -22,4 +22,13 @@ std::u16string Windows1252ToUtf16(std::string_view text);
 std::u16string Utf8ToUtf16(std::string_view text);
 std::string Utf16ToUtf8(std::u16string_view text);
 
+#ifdef _WIN32
+// The wide strings of the Windows API. Here a character the code page cannot hold becomes
+// the code page's own default character, as the system's own conversions make it. Empty
+// when the conversion fails. The replacements of the hooked file functions use them: they
+// may call nothing but the conversion itself and the heap.
+std::wstring AnsiToWide(std::string_view text);
+std::string WideToAnsi(std::wstring_view text);
+#endif
+
 }  // namespace common

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "Common/code_page.h"
 #include "Stub/application_win.h"
 #include "Stub/ole_error_win.h"
 
@@ -24,11 +25,9 @@ constexpr const char* kHostProperty = "FlareboxFlashHost";
 class Bstr {
  public:
   explicit Bstr(const std::string& text) {
-    const int length =
-        MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    value_ = SysAllocStringLen(nullptr, static_cast<UINT>(length));
+    const std::wstring wide = common::AnsiToWide(text);
+    value_ = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
     if (value_ == nullptr) throw EOleSysError(E_OUTOFMEMORY);
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), value_, length);
   }
   ~Bstr() { SysFreeString(value_); }
   Bstr(const Bstr&) = delete;
@@ -39,27 +38,21 @@ class Bstr {
   BSTR value_;
 };
 
-std::string ToAnsi(const wchar_t* text, UINT length) {
-  if (text == nullptr || length == 0) return {};
-  const int size =
-      WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
-  std::string result(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(length), result.data(), size, nullptr,
-                      nullptr);
-  return result;
+std::string ToAnsi(BSTR text) {
+  return common::WideToAnsi({text, SysStringLen(text)});
 }
 
 // An event argument as text: a string, a string by reference, or anything that converts.
 std::string ArgumentText(const VARIANT& argument) {
-  if (argument.vt == VT_BSTR) return ToAnsi(argument.bstrVal, SysStringLen(argument.bstrVal));
+  if (argument.vt == VT_BSTR) return ToAnsi(argument.bstrVal);
   if (argument.vt == (VT_BSTR | VT_BYREF) && argument.pbstrVal != nullptr) {
-    return ToAnsi(*argument.pbstrVal, SysStringLen(*argument.pbstrVal));
+    return ToAnsi(*argument.pbstrVal);
   }
   VARIANT converted;
   VariantInit(&converted);
   std::string text;
   if (SUCCEEDED(VariantChangeType(&converted, const_cast<VARIANT*>(&argument), 0, VT_BSTR))) {
-    text = ToAnsi(converted.bstrVal, SysStringLen(converted.bstrVal));
+    text = ToAnsi(converted.bstrVal);
   }
   VariantClear(&converted);
   return text;
@@ -68,7 +61,7 @@ std::string ArgumentText(const VARIANT& argument) {
 // The control's own description of a failure, freeing what it handed over.
 std::string TakeDescription(EXCEPINFO& info) {
   if (info.pfnDeferredFillIn != nullptr) info.pfnDeferredFillIn(&info);
-  std::string text = ToAnsi(info.bstrDescription, SysStringLen(info.bstrDescription));
+  std::string text = ToAnsi(info.bstrDescription);
   SysFreeString(info.bstrSource);
   SysFreeString(info.bstrDescription);
   SysFreeString(info.bstrHelpFile);

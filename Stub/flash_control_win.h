@@ -2,8 +2,8 @@
 // in-place site and frame, event sink) that creates the control in place inside a parent window
 // and fills the parent's client area. Properties go through the control's IDispatch with their
 // dispatch ids and SetVariable with its id looked up by name, so no layout of the control's own
-// interface is assumed. Texts are converted between the system code page and wide strings here
-// and nowhere else. Windows only.
+// interface is assumed. Texts cross between the system code page and wide strings here, through
+// Common/code_page.h. Windows only.
 #pragma once
 
 #include <ocidl.h>

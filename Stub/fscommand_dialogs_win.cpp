@@ -10,6 +10,7 @@
 #include <array>
 #include <vector>
 
+#include "Common/code_page.h"
 #include "saver/fscommand_colour.h"
 
 namespace stub {
@@ -93,9 +94,7 @@ struct ItemList {
 void ParseFolder(const std::string& path, ItemList& folder) {
   IShellFolder* desktop = nullptr;
   if (FAILED(SHGetDesktopFolder(&desktop))) return;
-  const int size = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
-  std::vector<wchar_t> name(size > 0 ? size : 1, L'\0');
-  MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, name.data(), size);
+  std::wstring name = common::AnsiToWide(path);
   ULONG eaten = 0;
   desktop->ParseDisplayName(nullptr, nullptr, name.data(), &eaten, &folder.items, nullptr);
   desktop->Release();

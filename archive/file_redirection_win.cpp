@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "Common/code_page.h"
 #include "archive/file_storage_handler_win.h"
 
 namespace infs {
@@ -83,24 +84,6 @@ THandlerHold Serving() {
 ItemPtr ServedItem(HANDLE handle) {
   const THandlerHold serving = Serving();
   return serving.get() == nullptr ? nullptr : serving.get()->ItemFor(handle);
-}
-
-std::string Narrow(LPCWSTR text) {
-  const int size = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 0) return {};
-  std::string narrow(size, '\0');
-  WideCharToMultiByte(CP_ACP, 0, text, -1, narrow.data(), size, nullptr, nullptr);
-  narrow.resize(size - 1);
-  return narrow;
-}
-
-std::wstring Widen(const std::string& text) {
-  const int size = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
-  if (size <= 0) return {};
-  std::wstring wide(size, L'\0');
-  MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), size);
-  wide.resize(size - 1);
-  return wide;
 }
 
 enum class PathKind { kOther, kArchiveFile, kShadowDirectory };
@@ -212,10 +195,10 @@ HANDLE WINAPI RedirectCreateFileW(LPCWSTR path, DWORD access, DWORD share,
     return real(path, access, share, security, disposition, flags, model);
   }
   return ServeOpen(
-      serving, Narrow(path),
+      serving, common::WideToAnsi(path),
       [&] {
-        return real(Widen(handler->PlaceholderPath()).c_str(), GENERIC_READ, FILE_SHARE_READ,
-                    security, disposition, flags, model);
+        return real(common::AnsiToWide(handler->PlaceholderPath()).c_str(), GENERIC_READ,
+                    FILE_SHARE_READ, security, disposition, flags, model);
       },
       [&] { return real(path, access, share, security, disposition, flags, model); });
 }
@@ -238,8 +221,8 @@ auto QueryWide(LPCWSTR path, Query query) {
   TFileStorageHandler* handler = serving.get();
   if (handler == nullptr || path == nullptr) return query(path);
   InsideReplacement inside;
-  const std::string* substitute = SubstitutePath(*handler, Narrow(path));
-  return query(substitute == nullptr ? path : Widen(*substitute).c_str());
+  const std::string* substitute = SubstitutePath(*handler, common::WideToAnsi(path));
+  return query(substitute == nullptr ? path : common::AnsiToWide(*substitute).c_str());
 }
 
 HANDLE WINAPI RedirectFindFirstFileExA(LPCSTR path, FINDEX_INFO_LEVELS level, LPVOID data,
@@ -255,10 +238,11 @@ HANDLE WINAPI RedirectFindFirstFileExW(LPCWSTR path, FINDEX_INFO_LEVELS level, L
   TFileStorageHandler* handler = serving.get();
   if (handler == nullptr || path == nullptr) return real(path, level, data, search, filter, flags);
   InsideReplacement inside;
-  const std::string narrow = Narrow(path);
+  const std::string narrow = common::WideToAnsi(path);
   switch (Classify(*handler, narrow)) {
     case PathKind::kArchiveFile:
-      return real(Widen(handler->PlaceholderPath()).c_str(), level, data, search, filter, flags);
+      return real(common::AnsiToWide(handler->PlaceholderPath()).c_str(), level, data, search,
+                  filter, flags);
     case PathKind::kShadowDirectory:
       SetLastError(ERROR_FILE_NOT_FOUND);
       return INVALID_HANDLE_VALUE;
