@@ -77,10 +77,27 @@ void CheckInvoke(HRESULT result, EXCEPINFO& info) {
   OleCheck(result);
 }
 
-template <typename Interface>
-void ReleaseAndClear(Interface*& pointer) {
-  if (pointer != nullptr) pointer->Release();
-  pointer = nullptr;
+using common::ComPtr;
+
+// The control's in-place object; null when it has none.
+ComPtr<IOleInPlaceObject> InPlaceObject(const ComPtr<IOleObject>& object) {
+  ComPtr<IOleInPlaceObject> in_place;
+  object.QueryInterface(IID_IOleInPlaceObject, in_place);
+  return in_place;
+}
+
+// Each helper below lets its interface go before the caller takes the next step.
+HRESULT InitNew(const ComPtr<IOleObject>& object) {
+  ComPtr<IPersistStreamInit> persist;
+  const HRESULT asked = object.QueryInterface(IID_IPersistStreamInit, persist);
+  return FAILED(asked) ? asked : persist->InitNew();
+}
+
+HRESULT FindEvents(const ComPtr<IOleObject>& object, ComPtr<IConnectionPoint>& events) {
+  ComPtr<IConnectionPointContainer> container;
+  const HRESULT asked = object.QueryInterface(IID_IConnectionPointContainer, container);
+  return FAILED(asked) ? asked
+                       : container->FindConnectionPoint(DIID_ShockwaveFlashEvents, events.Put());
 }
 
 // Reference counting and the type-information stubs shared by the host's two COM objects. They
@@ -260,8 +277,8 @@ class TShockwaveFlash::EventSink final : public TDispatchObject {
 
 TShockwaveFlash::TShockwaveFlash(HWND parent) : parent_(parent) {
   GetClientRect(parent_, &bounds_);
-  site_ = new Site(this);
-  sink_ = new EventSink(this);
+  site_ = ComPtr<Site>(new Site(this));
+  sink_ = ComPtr<EventSink>(new EventSink(this));
   try {
     Create();
   } catch (...) {
@@ -272,40 +289,28 @@ TShockwaveFlash::TShockwaveFlash(HWND parent) : parent_(parent) {
 
 void TShockwaveFlash::Create() {
   OleCheck(CoCreateInstance(CLSID_ShockwaveFlash, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject,
-                            reinterpret_cast<void**>(&object_)));
-  OleCheck(object_->SetClientSite(static_cast<IOleClientSite*>(site_)));
-  IPersistStreamInit* persist = nullptr;
-  OleCheck(object_->QueryInterface(IID_IPersistStreamInit, reinterpret_cast<void**>(&persist)));
-  const HRESULT initialised = persist->InitNew();
-  persist->Release();
-  OleCheck(initialised);
-  OleCheck(object_->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch_)));
+                            reinterpret_cast<void**>(object_.Put())));
+  OleCheck(object_->SetClientSite(static_cast<IOleClientSite*>(site_.Get())));
+  OleCheck(InitNew(object_));
+  OleCheck(object_.QueryInterface(IID_IDispatch, dispatch_));
   ConnectEvents();
   ActivateInPlace();
   Subclass();
 }
 
 void TShockwaveFlash::ConnectEvents() {
-  IConnectionPointContainer* container = nullptr;
-  OleCheck(
-      object_->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container)));
-  const HRESULT found = container->FindConnectionPoint(DIID_ShockwaveFlashEvents, &events_);
-  container->Release();
-  OleCheck(found);
-  OleCheck(events_->Advise(sink_, &events_cookie_));
+  OleCheck(FindEvents(object_, events_));
+  OleCheck(events_->Advise(sink_.Get(), &events_cookie_));
 }
 
 void TShockwaveFlash::ActivateInPlace() {
-  OleCheck(object_->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, site_, 0, parent_, &bounds_));
+  OleCheck(object_->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, site_.Get(), 0, parent_, &bounds_));
 }
 
 void TShockwaveFlash::Subclass() {
-  IOleInPlaceObject* in_place = nullptr;
-  if (FAILED(object_->QueryInterface(IID_IOleInPlaceObject, reinterpret_cast<void**>(&in_place)))) {
-    return;
+  if (const auto in_place = InPlaceObject(object_)) {
+    in_place->GetWindow(&window_);
   }
-  in_place->GetWindow(&window_);
-  in_place->Release();
   if (window_ == nullptr) return;
   SetPropA(window_, kHostProperty, this);
   original_proc_ = reinterpret_cast<WNDPROC>(
@@ -323,42 +328,30 @@ void TShockwaveFlash::Teardown() {
   }
   window_ = nullptr;
   original_proc_ = nullptr;
-  if (events_ != nullptr) {
+  if (events_) {
     if (events_cookie_ != 0) events_->Unadvise(events_cookie_);
-    ReleaseAndClear(events_);
+    events_.Reset();
   }
-  ReleaseAndClear(dispatch_);
-  if (object_ != nullptr) {
-    IOleInPlaceObject* in_place = nullptr;
-    if (SUCCEEDED(
-            object_->QueryInterface(IID_IOleInPlaceObject, reinterpret_cast<void**>(&in_place)))) {
-      in_place->InPlaceDeactivate();
-      in_place->Release();
-    }
+  dispatch_.Reset();
+  if (object_) {
+    if (const auto in_place = InPlaceObject(object_)) in_place->InPlaceDeactivate();
     object_->Close(OLECLOSE_NOSAVE);
     object_->SetClientSite(nullptr);
-    ReleaseAndClear(object_);
+    object_.Reset();
   }
-  if (sink_ != nullptr) {
+  if (sink_) {
     sink_->Detach();
-    sink_->Release();
-    sink_ = nullptr;
+    sink_.Reset();
   }
-  if (site_ != nullptr) {
+  if (site_) {
     site_->Detach();
-    site_->Release();
-    site_ = nullptr;
+    site_.Reset();
   }
 }
 
 void TShockwaveFlash::AlignToParent() {
   GetClientRect(parent_, &bounds_);
-  IOleInPlaceObject* in_place = nullptr;
-  if (SUCCEEDED(
-          object_->QueryInterface(IID_IOleInPlaceObject, reinterpret_cast<void**>(&in_place)))) {
-    in_place->SetObjectRects(&bounds_, &bounds_);
-    in_place->Release();
-  }
+  if (const auto in_place = InPlaceObject(object_)) in_place->SetObjectRects(&bounds_, &bounds_);
 }
 
 void TShockwaveFlash::PutProperty(DISPID id, VARIANT& value) {

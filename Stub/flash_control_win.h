@@ -13,6 +13,8 @@
 #include <functional>
 #include <string>
 
+#include "Common/com_ptr_win.h"
+
 namespace stub {
 
 // Identifiers of the control.
@@ -77,11 +79,11 @@ class TShockwaveFlash {
 
   HWND parent_;
   RECT bounds_{};
-  Site* site_ = nullptr;
-  EventSink* sink_ = nullptr;
-  IOleObject* object_ = nullptr;
-  IDispatch* dispatch_ = nullptr;
-  IConnectionPoint* events_ = nullptr;
+  common::ComPtr<Site> site_;
+  common::ComPtr<EventSink> sink_;
+  common::ComPtr<IOleObject> object_;
+  common::ComPtr<IDispatch> dispatch_;
+  common::ComPtr<IConnectionPoint> events_;
   DWORD events_cookie_ = 0;
   HWND window_ = nullptr;
   WNDPROC original_proc_ = nullptr;

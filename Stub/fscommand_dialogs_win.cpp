@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Common/code_page.h"
+#include "Common/com_ptr_win.h"
 #include "saver/fscommand_colour.h"
 
 namespace stub {
@@ -81,23 +82,19 @@ class ModalState {
 struct ItemList {
   ~ItemList() {
     if (items == nullptr) return;
-    IMalloc* allocator = nullptr;
-    if (SUCCEEDED(SHGetMalloc(&allocator))) {
-      allocator->Free(items);
-      allocator->Release();
-    }
+    common::ComPtr<IMalloc> allocator;
+    if (SUCCEEDED(SHGetMalloc(allocator.Put()))) allocator->Free(items);
   }
   LPITEMIDLIST items = nullptr;
 };
 
 // The folder `path` as the desktop folder names it; null when it names nothing.
 void ParseFolder(const std::string& path, ItemList& folder) {
-  IShellFolder* desktop = nullptr;
-  if (FAILED(SHGetDesktopFolder(&desktop))) return;
+  common::ComPtr<IShellFolder> desktop;
+  if (FAILED(SHGetDesktopFolder(desktop.Put()))) return;
   std::wstring name = common::AnsiToWide(path);
   ULONG eaten = 0;
   desktop->ParseDisplayName(nullptr, nullptr, name.data(), &eaten, &folder.items, nullptr);
-  desktop->Release();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <new>
 
+#include "Common/com_ptr_win.h"
 #include "player/runtime/playback_clock.h"
 #include "player/sound/sound_levels.h"
 #include "player/runtime/system_library_win.h"
@@ -35,18 +36,22 @@ constexpr uint32_t kWaitLimitMs = 1000;
 constexpr DWORD kSecondaryFlags = DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME |
                                   DSBCAPS_GLOBALFOCUS | DSBCAPS_GETCURRENTPOSITION2;  // 0x180E0
 
-// The process's DirectSound object, shared by the tracks.
+using common::ComPtr;
+
+// The process's DirectSound object, shared by the tracks. Never destroyed: the last track
+// to close gives the object back, the end of the process does not.
 struct SharedDevice {
   std::mutex mutex;
   CreateFunction create = nullptr;
-  IDirectSound* sound = nullptr;
-  IDirectSoundBuffer* primary = nullptr;
+  ComPtr<IDirectSound> sound;
+  ComPtr<IDirectSoundBuffer> primary;
   bool emulated = false;
   int users = 0;
-} shared;
+};
+SharedDevice& shared = *new SharedDevice;
 
 struct DirectSoundTrack {
-  IDirectSoundBuffer* buffer = nullptr;
+  ComPtr<IDirectSoundBuffer> buffer;
   uint32_t size = 0;
   uint32_t chunk = 0;
   uint32_t priming_amount = 0;
@@ -96,8 +101,7 @@ HWND PlayerWindow() {
 bool AcquireShared(const WAVEFORMATEX& format) {
   std::lock_guard<std::mutex> guard(shared.mutex);
   if (shared.users++ > 0) return true;
-  if (FAILED(shared.create(nullptr, &shared.sound, nullptr))) {
-    shared.sound = nullptr;
+  if (FAILED(shared.create(nullptr, shared.sound.Put(), nullptr))) {
     --shared.users;
     return false;
   }
@@ -105,7 +109,7 @@ bool AcquireShared(const WAVEFORMATEX& format) {
   DSBUFFERDESC description{};
   description.dwSize = sizeof description;
   description.dwFlags = DSBCAPS_PRIMARYBUFFER;
-  if (SUCCEEDED(shared.sound->CreateSoundBuffer(&description, &shared.primary, nullptr))) {
+  if (SUCCEEDED(shared.sound->CreateSoundBuffer(&description, shared.primary.Put(), nullptr))) {
     shared.primary->SetFormat(&format);
     shared.primary->Play(0, 0, DSBPLAY_LOOPING);
   }
@@ -118,10 +122,8 @@ bool AcquireShared(const WAVEFORMATEX& format) {
 void ReleaseShared() {
   std::lock_guard<std::mutex> guard(shared.mutex);
   if (--shared.users > 0) return;
-  if (shared.primary) shared.primary->Release();
-  if (shared.sound) shared.sound->Release();
-  shared.primary = nullptr;
-  shared.sound = nullptr;
+  shared.primary.Reset();
+  shared.sound.Reset();
 }
 
 // Locks `bytes` at `offset`, restoring a lost buffer (for about a second at most).
@@ -294,7 +296,6 @@ bool DeviceOn(SoundTrack& track, bool on) {
 void Close(SoundTrack& track) {
   DirectSoundTrack& device = Device(track);
   device.buffer->Stop();
-  device.buffer->Release();
   delete &device;
   track.driver = nullptr;
   track.ops = nullptr;
@@ -315,7 +316,7 @@ bool OpenTrack(SoundTrack& track, uint32_t rate, uint32_t bits, uint32_t channel
   description.dwFlags = kSecondaryFlags;
   description.dwBufferBytes = (uint32_t(uint64_t(bytes_per_second) * kBufferMs / 1000) + 1023) & ~1023u;
   description.lpwfxFormat = const_cast<WAVEFORMATEX*>(&format);
-  if (!device || FAILED(shared.sound->CreateSoundBuffer(&description, &device->buffer, nullptr))) {
+  if (!device || FAILED(shared.sound->CreateSoundBuffer(&description, device->buffer.Put(), nullptr))) {
     delete device;
     ReleaseShared();
     return false;
@@ -342,10 +343,9 @@ SoundTrackOpener InstallDirectSound() {
         reinterpret_cast<void*>(GetProcAddress(module, "DirectSoundCreate")));
     if (!shared.create) return nullptr;
   }
-  IDirectSound* probe = nullptr;
   if (shared.users == 0) {
-    if (FAILED(shared.create(nullptr, &probe, nullptr))) return nullptr;
-    probe->Release();
+    ComPtr<IDirectSound> probe;
+    if (FAILED(shared.create(nullptr, probe.Put(), nullptr))) return nullptr;
   }
   return OpenTrack;
 }
