@@ -11,33 +11,38 @@
 namespace infs {
 namespace {
 
-enum Row : int {
-  kOpenFile,
-  kCreateFileA,
-  kCreateFileW,
-  kFindFirstFileExA,
-  kFindFirstFileExW,
-  kFindFirstFileW,
-  kFindFirstFileA,
-  kFindNextFileA,
-  kFindNextFileW,
-  kFindClose,
-  kGetFileInformationByHandle,
-  kGetFileType,
-  kGetFileSize,
-  kGetFileAttributesA,
-  kGetFileAttributesW,
-  kReadFile,
-  kReadFileEx,
-  kSetEndOfFile,
-  kSetFilePointer,
-  kCloseHandle,
-  kCreateFileMappingA,
-  kCreateFileMappingW,
-  kOpenFileMappingA,
-  kOpenFileMappingW,
-  kRowCount,
-};
+// Every redirected function in installation order: REPLACED(name) has a replacement of its
+// own, Redirect<name>; PASSED(name) goes on to the real function unchanged. The rows of
+// the slots and the table of functions both come from this one list.
+#define VX_REDIRECTED_FUNCTIONS(REPLACED, PASSED) \
+  REPLACED(OpenFile)                              \
+  REPLACED(CreateFileA)                           \
+  REPLACED(CreateFileW)                           \
+  REPLACED(FindFirstFileExA)                      \
+  REPLACED(FindFirstFileExW)                      \
+  REPLACED(FindFirstFileW)                        \
+  REPLACED(FindFirstFileA)                        \
+  PASSED(FindNextFileA)                           \
+  PASSED(FindNextFileW)                           \
+  PASSED(FindClose)                               \
+  PASSED(GetFileInformationByHandle)              \
+  PASSED(GetFileType)                             \
+  REPLACED(GetFileSize)                           \
+  REPLACED(GetFileAttributesA)                    \
+  REPLACED(GetFileAttributesW)                    \
+  REPLACED(ReadFile)                              \
+  PASSED(ReadFileEx)                              \
+  PASSED(SetEndOfFile)                            \
+  REPLACED(SetFilePointer)                        \
+  REPLACED(CloseHandle)                           \
+  PASSED(CreateFileMappingA)                      \
+  PASSED(CreateFileMappingW)                      \
+  PASSED(OpenFileMappingA)                        \
+  PASSED(OpenFileMappingW)
+
+#define VX_ROW(name) k##name,
+enum Row : int { VX_REDIRECTED_FUNCTIONS(VX_ROW, VX_ROW) kRowCount };
+#undef VX_ROW
 
 vx::HookSlot real_functions[kRowCount];
 
@@ -342,39 +347,13 @@ const void* Code(Function function) {
   return reinterpret_cast<const void*>(function);
 }
 
-#define VX_PASS_THROUGH(name) Code(&PassThrough<k##name, decltype(&::name)>::Call)
-
-const RedirectedFunction kRedirectedFunctions[] = {
-    {"OpenFile", Code(&RedirectOpenFile), &real_functions[kOpenFile]},
-    {"CreateFileA", Code(&RedirectCreateFileA), &real_functions[kCreateFileA]},
-    {"CreateFileW", Code(&RedirectCreateFileW), &real_functions[kCreateFileW]},
-    {"FindFirstFileExA", Code(&RedirectFindFirstFileExA), &real_functions[kFindFirstFileExA]},
-    {"FindFirstFileExW", Code(&RedirectFindFirstFileExW), &real_functions[kFindFirstFileExW]},
-    {"FindFirstFileW", Code(&RedirectFindFirstFileW), &real_functions[kFindFirstFileW]},
-    {"FindFirstFileA", Code(&RedirectFindFirstFileA), &real_functions[kFindFirstFileA]},
-    {"FindNextFileA", VX_PASS_THROUGH(FindNextFileA), &real_functions[kFindNextFileA]},
-    {"FindNextFileW", VX_PASS_THROUGH(FindNextFileW), &real_functions[kFindNextFileW]},
-    {"FindClose", VX_PASS_THROUGH(FindClose), &real_functions[kFindClose]},
-    {"GetFileInformationByHandle", VX_PASS_THROUGH(GetFileInformationByHandle),
-     &real_functions[kGetFileInformationByHandle]},
-    {"GetFileType", VX_PASS_THROUGH(GetFileType), &real_functions[kGetFileType]},
-    {"GetFileSize", Code(&RedirectGetFileSize), &real_functions[kGetFileSize]},
-    {"GetFileAttributesA", Code(&RedirectGetFileAttributesA), &real_functions[kGetFileAttributesA]},
-    {"GetFileAttributesW", Code(&RedirectGetFileAttributesW), &real_functions[kGetFileAttributesW]},
-    {"ReadFile", Code(&RedirectReadFile), &real_functions[kReadFile]},
-    {"ReadFileEx", VX_PASS_THROUGH(ReadFileEx), &real_functions[kReadFileEx]},
-    {"SetEndOfFile", VX_PASS_THROUGH(SetEndOfFile), &real_functions[kSetEndOfFile]},
-    {"SetFilePointer", Code(&RedirectSetFilePointer), &real_functions[kSetFilePointer]},
-    {"CloseHandle", Code(&RedirectCloseHandle), &real_functions[kCloseHandle]},
-    {"CreateFileMappingA", VX_PASS_THROUGH(CreateFileMappingA),
-     &real_functions[kCreateFileMappingA]},
-    {"CreateFileMappingW", VX_PASS_THROUGH(CreateFileMappingW),
-     &real_functions[kCreateFileMappingW]},
-    {"OpenFileMappingA", VX_PASS_THROUGH(OpenFileMappingA), &real_functions[kOpenFileMappingA]},
-    {"OpenFileMappingW", VX_PASS_THROUGH(OpenFileMappingW), &real_functions[kOpenFileMappingW]},
-};
-
-#undef VX_PASS_THROUGH
+#define VX_REPLACED(name) {#name, Code(&Redirect##name), &real_functions[k##name]},
+#define VX_PASSED(name) \
+  {#name, Code(&PassThrough<k##name, decltype(&::name)>::Call), &real_functions[k##name]},
+const RedirectedFunction kRedirectedFunctions[] = {VX_REDIRECTED_FUNCTIONS(VX_REPLACED, VX_PASSED)};
+#undef VX_PASSED
+#undef VX_REPLACED
+#undef VX_REDIRECTED_FUNCTIONS
 
 }  // namespace
 
