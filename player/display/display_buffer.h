@@ -21,6 +21,7 @@
 
 #include "player/display/display_mode_search.h"
 #include "player/display/stretch_kinds.h"
+#include "player/runtime/flag_bits.h"
 
 struct HWND__;  // the platform's window handle type
 
@@ -34,6 +35,7 @@ using PixelFormatCode = uint32_t;
 // wanted (stretch_kinds.h).
 inline constexpr uint32_t kDisplayStyleMask = 0x1F;
 inline constexpr uint32_t kDisplayChangeMode = 0x800000;
+static_assert(BitsDisjoint({kDisplayStyleMask, kDisplayChangeMode, kAllStretchKinds}));
 
 enum BlitStyle : uint32_t {
   kStyleAutomatic = 0,  // taken as kStyleDibSection
@@ -55,6 +57,8 @@ inline constexpr uint32_t kBufferFormatMask = 0xF;         // PixelFormatCode
 inline constexpr uint32_t kBufferShowsItself = 0x4000000;  // no per-frame blit needed
 inline constexpr uint32_t kBufferStretched = 0x8000000;    // shown at another size
 inline constexpr uint32_t kBufferRedrawAll = 0x80000000u;  // lost surface or moved window
+static_assert(BitsDisjoint({kBufferFormatMask, kBufferShowsItself, kBufferStretched,
+                            kBufferRedrawAll}));
 
 // A rectangle in source (movie) pixels.
 struct DisplayRect {

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "player/runtime/byte_source.h"
+#include "player/runtime/flag_bits.h"
+#include "player/runtime/open_flags.h"
 
 namespace vx {
 
@@ -36,6 +38,10 @@ constexpr uint32_t kMovieScalingMask = 0x70000000;
 // Open flags that older container versions add.
 constexpr uint32_t kOpenOlderBitstream = 0x8000;
 constexpr uint32_t kOpenSwappedChroma = 0x10000;
+// The open word after the header is read: the caller's flags, the version bits, and the
+// header's grayscale and scaling mode in the places of the caller's own.
+static_assert(BitsDisjoint({BitsOf(kOpenCallerFlags), kOpenOlderBitstream, kOpenSwappedChroma}));
+static_assert(kMovieGrayscale == kOpenGrayscale && kMovieScalingMask == kOpenScalingMask);
 
 // Audio track format word.
 constexpr uint32_t kAudioRateMask = 0xFFFF;

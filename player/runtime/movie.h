@@ -23,6 +23,7 @@
 #include <memory>
 
 #include "player/codec/frame_buffer_set.h"
+#include "player/codec/pixel_format.h"
 #include "player/codec/video_decoder.h"
 #include "player/runtime/container.h"
 #include "player/runtime/movie_source.h"
@@ -250,6 +251,13 @@ bool FinishBackgroundDecode(Movie* movie);
 // kOpenNoInitialFill (no foreground reading).
 CopyResult CopyMovieFrame(Movie* movie, uint8_t* pixels, ptrdiff_t pitch, int destination_height,
                           int width, int height, uint32_t copy_flags);
+// The converters see the caller's copy flags with the movie's scaling, grayscale and chroma
+// order added from its open word, bit for bit.
+static_assert(BitsDisjoint({kCopyFormatMask, kCopyShowAlpha, kCopyWhole, kOpenNoSkip,
+                            kOpenNoInitialFill, kCopyScalingMask, kCopyGrayscale,
+                            kCopyChromaSwapped}));
+static_assert(kCopyScalingMask == kOpenScalingMask && kCopyScalingShift == kOpenScalingShift &&
+              kCopyGrayscale == kOpenGrayscale && kCopyChromaSwapped == kOpenSwappedChroma);
 
 // Where a step copies its frame (the arguments of CopyMovieFrame).
 struct CopyTarget {

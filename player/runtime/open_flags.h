@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "player/runtime/flag_bits.h"
+
 namespace vx {
 
 constexpr uint32_t kOpenNoVideo = 0x400;
@@ -21,5 +23,14 @@ constexpr uint32_t kOpenMemory = 0x4000000;
 constexpr uint32_t kOpenForegroundOnly = 0x8000000;
 constexpr int kOpenScalingShift = 28;
 constexpr uint32_t kOpenScalingMask = 0x70000000;
+
+// Every flag a caller may give.
+constexpr uint32_t kOpenCallerFlags[] = {kOpenNoVideo,    kOpenRateOverride,   kOpenPreload,
+                                         kOpenTrackList,  kOpenGrayscale,      kOpenNoSkip,
+                                         kOpenAlpha,      kOpenNoInitialFill,  kOpenSimulatedSpeed,
+                                         kOpenFileHandle, kOpenReadBufferSize, kOpenCustomSource,
+                                         kOpenMemory,     kOpenForegroundOnly, kOpenScalingMask};
+
+static_assert(BitsDisjoint(kOpenCallerFlags));
 
 }  // namespace vx
