@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Common/code_page.h"
 #include "archive/file_storage_handler_win.h"
@@ -363,11 +364,14 @@ std::span<const RedirectedFunction> RedirectedFunctions() {
 
 void InstallFileRedirection() {
   const HMODULE kernel32 = GetModuleHandleA("kernel32.dll");
+  std::vector<vx::HookRequest> requests;
+  requests.reserve(std::size(kRedirectedFunctions));
   for (const RedirectedFunction& function : kRedirectedFunctions) {
     const FARPROC target = GetProcAddress(kernel32, function.name);
     if (target == nullptr) continue;
-    vx::InstallHook(reinterpret_cast<void*>(target), function.replacement, *function.real);
+    requests.push_back({reinterpret_cast<void*>(target), function.replacement, function.real});
   }
+  vx::InstallHooks(requests);
 }
 
 void RemoveFileRedirection() {

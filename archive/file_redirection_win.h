@@ -18,8 +18,8 @@ struct RedirectedFunction {
 // In installation order.
 std::span<const RedirectedFunction> RedirectedFunctions();
 
-// Patches every function kernel32 exports from the table; one that cannot be
-// patched stays as it is.
+// Patches every function kernel32 exports from the table, in one batch (the other threads
+// are held still once); one that cannot be patched stays as it is.
 void InstallFileRedirection();
 // Puts every patched function back, last first.
 void RemoveFileRedirection();

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace vx {
 
@@ -31,6 +32,19 @@ static_assert(sizeof(RedirectionHook) == 36);
 // moved or written: the slot is then empty, unless an earlier removal left it holding
 // the function itself, which it keeps.
 bool InstallHook(void* target, const void* replacement, HookSlot& slot);
+
+struct HookRequest {
+  void* target;
+  const void* replacement;
+  HookSlot* slot;
+  bool installed = false;  // the result InstallHook would give
+};
+
+// Installs each request as InstallHook would, in order, but holds the other threads still
+// once for the whole batch rather than once a function. A request that fails leaves its
+// function and slot as InstallHook leaves them; the others are installed all the same. A
+// request whose entry overlaps one earlier in the batch waits until that one is written.
+void InstallHooks(std::span<HookRequest> requests);
 
 // Puts the saved bytes back and points the slot at the function itself. Nothing
 // happens for an empty slot or one that holds no installed hook, and a hook whose entry

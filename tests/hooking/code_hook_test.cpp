@@ -297,6 +297,69 @@ TEST(CodeHook, RemovalThatCannotWriteLeavesTheHookInPlace) {
   VirtualFree(page, 0, MEM_RELEASE);
 }
 
+HookSlot batch_first_slot;
+HookSlot batch_second_slot;
+
+DWORD ProtectionOf(const void* address) {
+  MEMORY_BASIC_INFORMATION region{};
+  VirtualQuery(address, &region, sizeof(region));
+  return region.Protect;
+}
+
+// A batch is held still once for all its functions: each good entry is patched, and one
+// that is refused in the middle stays as it was, slot and all, as a lone installation
+// would leave it. Two entries on one read-only page leave it read-only again.
+TEST(CodeHook, BatchPatchesEveryGoodEntryAndLeavesARefusedOneUntouched) {
+  uint8_t* const page = static_cast<uint8_t*>(DoubleOnItsOwnPage());
+  void* reserved = VirtualAlloc(nullptr, 4096, MEM_RESERVE, PAGE_NOACCESS);
+  ASSERT_TRUE(page != nullptr && reserved != nullptr);
+  uint8_t* const second = page + 64;
+  std::memcpy(second, page, kDoubleLength);
+  DWORD previous;
+  ASSERT_TRUE(VirtualProtect(page, 4096, PAGE_EXECUTE_READ, &previous));
+  const std::vector<uint8_t> double_code = EntryBytes(&DoubleAligned, kDoubleLength);
+  HookSlot refused_slot{reinterpret_cast<void*>(1)};
+  HookRequest requests[] = {
+      {page, CodeOf(&ReplaceDouble<batch_first_slot>), &batch_first_slot},
+      {reserved, CodeOf(&ReplaceSeven), &refused_slot},
+      {second, CodeOf(&ReplaceDouble<batch_second_slot>), &batch_second_slot},
+  };
+  InstallHooks(requests);
+  EXPECT_TRUE(requests[0].installed);
+  EXPECT_FALSE(requests[1].installed);
+  EXPECT_TRUE(requests[2].installed);
+  EXPECT_EQ(refused_slot.load(), nullptr);
+  EXPECT_EQ(ProtectionOf(page), static_cast<DWORD>(PAGE_EXECUTE_READ));
+  EXPECT_EQ(reinterpret_cast<IntFunction>(page)(20), 41);
+  EXPECT_EQ(reinterpret_cast<IntFunction>(second)(20), 41);
+  RemoveHook(batch_second_slot);
+  RemoveHook(batch_first_slot);
+  EXPECT_EQ(EntryBytes(page, kDoubleLength), double_code);
+  EXPECT_EQ(EntryBytes(second, kDoubleLength), double_code);
+  VirtualFree(reserved, 0, MEM_RELEASE);
+  VirtualFree(page, 0, MEM_RELEASE);
+}
+
+// Two requests for one function in a batch chain as two installations in a row do: the
+// second moves the first's patch into its trampoline, and removal last first restores it.
+TEST(CodeHook, BatchHookingOneFunctionTwiceChainsTheReplacements) {
+  void* page = DoubleOnItsOwnPage();
+  ASSERT_NE(page, nullptr);
+  const std::vector<uint8_t> double_code = EntryBytes(&DoubleAligned, kDoubleLength);
+  HookRequest requests[] = {
+      {page, CodeOf(&ReplaceDouble<batch_first_slot>), &batch_first_slot},
+      {page, CodeOf(&ReplaceDouble<batch_second_slot>), &batch_second_slot},
+  };
+  InstallHooks(requests);
+  ASSERT_TRUE(requests[0].installed && requests[1].installed);
+  EXPECT_EQ(reinterpret_cast<IntFunction>(page)(20), 42);
+  RemoveHook(batch_second_slot);
+  EXPECT_EQ(reinterpret_cast<IntFunction>(page)(20), 41);
+  RemoveHook(batch_first_slot);
+  EXPECT_EQ(EntryBytes(static_cast<uint8_t*>(page), kDoubleLength), double_code);
+  VirtualFree(page, 0, MEM_RELEASE);
+}
+
 TEST(CodeHook, UnreadableTargetIsRefusedAndLeavesTheSlotEmpty) {
   void* reserved = VirtualAlloc(nullptr, 4096, MEM_RESERVE, PAGE_NOACCESS);
   ASSERT_NE(reserved, nullptr);
