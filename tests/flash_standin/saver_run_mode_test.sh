@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Run mode: the movie covers the screen and the control got FlashVars before Movie; a 3-pixel
 # move within a tick ends the screensaver, 2 pixels do not; a key ends it, a click does not.
-# The control received exactly the movie that was packed.
+# The control received exactly the movie that was packed. An end may take seconds inside the
+# emulated machine: the waits for it are generous, the checks that nothing ended are not.
 set -euo pipefail
 source "$(dirname "$0")/saver_test_lib.sh"
 saver_setup "$@"
@@ -25,7 +26,7 @@ x mousemove_relative --sync 2 0
 sleep 0.5
 saver_ended && fail "a 2-pixel move ended the screensaver"
 x mousemove_relative --sync 0 3
-wait_end 5 || fail "a 3-pixel move did not end the screensaver"
+wait_end 15 || fail "a 3-pixel move did not end the screensaver"
 
 start_saver "$scr" /s
 wait_for Painted
@@ -34,5 +35,5 @@ sleep 1
 saver_ended && fail "a click ended the screensaver"
 window=$(x search --name '^Test Saver$' | head -n 1)
 x windowfocus --sync "$window" key space
-wait_end 5 || fail "a key did not end the screensaver"
+wait_end 15 || fail "a key did not end the screensaver"
 echo "run mode: ok"
