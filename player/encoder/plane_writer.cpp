@@ -289,10 +289,44 @@ void PlaneWriter::WriteColour(BitWriter& out, uint8_t colour) {
   colour_context_ = coded >> 4;
 }
 
+bool PlaneWriter::OneValue(BundleKind kind, const std::vector<int32_t>& values) const {
+  const bool has_form = kind != kPatterns && kind != kIntraBlockDc && kind != kInterBlockDc;
+  return has_form && options_.single_value_batches && AllEqual(values);
+}
+
+size_t PlaneWriter::BatchEnd(BundleKind kind, size_t first) const {
+  if (!options_.joined_batches) return first + 1;
+  // The reader refills a bundle only at the start of a row, so a batch holds whole
+  // rows. Rows join when they are alike: all of one same value (the batch stays in
+  // its one-value form) or none in that form. Each row that joins saves a count and
+  // a form bit. The motion offsets are read in step, so their batches join together.
+  const auto alike = [&](BundleKind k, size_t a, size_t b) {
+    const std::vector<int32_t>& first_values = rows_[a].values[k];
+    const std::vector<int32_t>& values = rows_[b].values[k];
+    const bool one = OneValue(k, first_values);
+    return one == OneValue(k, values) && (!one || values[0] == first_values[0]);
+  };
+  const bool motion = kind == kXOffsets || kind == kYOffsets;
+  const uint32_t capacity = BundleCapacity(kind, width_);
+  size_t count = rows_[first].values[kind].size();
+  size_t end = first + 1;
+  for (size_t next = end; next < rows_.size(); ++next) {
+    const size_t more = rows_[next].values[kind].size();
+    if (more == 0) continue;
+    if (count + more > capacity || !alike(kind, first, next) ||
+        (motion && !alike(kind == kXOffsets ? kYOffsets : kXOffsets, first, next))) {
+      break;
+    }
+    count += more;
+    end = next + 1;
+  }
+  return end;
+}
+
 void PlaneWriter::WriteBatch(BitWriter& out, BundleKind kind, const std::vector<int32_t>& values) {
   if (values.size() > BundleCapacity(kind, width_)) throw std::invalid_argument("batch too long");
   out.Write(uint32_t(values.size()), BundleCountWidth(kind, width_));
-  const bool single = options_.single_value_batches && AllEqual(values);
+  const bool single = OneValue(kind, values);
   switch (kind) {
     case kBlockTypes:
     case kSubBlockTypes: {
@@ -427,7 +461,8 @@ void PlaneWriter::WriteStream(BitWriter& out) {
   for (size_t r = 0; r < rows_.size(); ++r) {
     for (int k = 0; k < kBundleCount; ++k) {
       if (closed[k] || left[k] != 0) continue;
-      // The batch carries the values of the next row that has any.
+      // The batch carries the values of the next row that has any, and of the rows
+      // that join it.
       size_t next = r;
       while (next < rows_.size() && rows_[next].values[k].empty()) ++next;
       if (next == rows_.size()) {
@@ -435,8 +470,12 @@ void PlaneWriter::WriteStream(BitWriter& out) {
         closed[k] = true;
         continue;
       }
-      WriteBatch(out, BundleKind(k), rows_[next].values[k]);
-      left[k] = rows_[next].values[k].size();
+      batch_.clear();
+      for (size_t m = next, end = BatchEnd(BundleKind(k), next); m < end; ++m) {
+        batch_.insert(batch_.end(), rows_[m].values[k].begin(), rows_[m].values[k].end());
+      }
+      WriteBatch(out, BundleKind(k), batch_);
+      left[k] = batch_.size();
     }
     out.Append(rows_[r].inline_bits);
     for (int k = 0; k < kBundleCount; ++k) left[k] -= rows_[r].values[k].size();

@@ -39,6 +39,7 @@ struct PlaneTrees {
 
 struct PlaneWriterOptions {
   bool single_value_batches = true;  // a batch of equal values in its one-value form
+  bool joined_batches = true;        // one batch for the values of several rows alike
   bool type_repeats = true;          // repeat symbols in block-type batches
   bool older_colours = false;        // older bitstream: colours in sign form
   bool in_place = false;             // one picture: displaced blocks read the picture itself
@@ -141,6 +142,10 @@ class PlaneWriter {
   // The displaced source, or false when it lies outside the reference plane.
   bool Source(int dx, int dy, std::array<uint8_t, 64>* source);
   void Store(const std::array<uint8_t, 64>& block);
+  // Whether a batch would give all its values in the one-value form.
+  bool OneValue(BundleKind kind, const std::vector<int32_t>& values) const;
+  // One past the last row whose values join the batch that starts with row `first`.
+  size_t BatchEnd(BundleKind kind, size_t first) const;
   void WriteBatch(BitWriter& out, BundleKind kind, const std::vector<int32_t>& values);
   void WriteColour(BitWriter& out, uint8_t colour);
   void WriteStream(BitWriter& out);
@@ -154,6 +159,7 @@ class PlaneWriter {
   std::vector<uint8_t> picture_;
   std::vector<Row> rows_;
   BitWriter stream_;
+  std::vector<int32_t> batch_;  // the values of joined rows
   uint32_t x_ = 0, y_ = 0;
   uint8_t run_block_[64] = {};
   unsigned colour_context_ = 0;

@@ -293,24 +293,24 @@ TEST(RateControl, NoSecondOfWholeFramesHoldsMoreThanTheRate) {
 // Below what a movie's frames of SKIP blocks alone take, the rate cannot be kept: the
 // encoder says so, and codes every frame as small as it can. A 33x17 movie with alpha
 // stores planes of 40x24 (luma, alpha) and 24x16 (chroma); a plane of SKIP blocks
-// takes 23 tree descriptions of 4 bits, one block-type batch per row of 10 count bits
-// and 5 bits of its one value, and 8 other bundles closed by a count of 10 bits:
-// 92 + 3 x 15 + 80 = 217 bits, 7 words, for luma and alpha, 92 + 2 x 15 + 80 = 202
-// bits, 7 words, for chroma. With the alpha and luma length words a frame takes
-// 4 x 28 + 8 = 120 bytes, 3,000 bytes a second at 25 frames a second.
+// takes 23 tree descriptions of 4 bits, one block-type batch for all its rows (10
+// count bits and 5 bits of its one value), and 8 other bundles closed by a count of
+// 10 bits: 92 + 15 + 80 = 187 bits, 6 words, for every plane. With the alpha and luma
+// length words a frame takes 4 x 24 + 8 = 104 bytes, 2,600 bytes a second at 25
+// frames a second.
 TEST(RateControl, SaysWhenTheRateIsBelowTheSmallestFrames) {
   constexpr uint32_t kFrames = 30, kWidth = 33, kHeight = 17;
   EncoderSettings settings;
   settings.format = {kWidth, kHeight, 'i', false, true};
-  settings.bytes_per_second = 3000;
+  settings.bytes_per_second = 2500;
   settings.preset = *PresetByName("fast");
   MovieEncoder encoder(settings);
-  EXPECT_EQ(encoder.frames().skip_frame_bytes(), 120u);
+  EXPECT_EQ(encoder.frames().skip_frame_bytes(), 104u);
   SyntheticClip clip(kWidth, kHeight);
   for (uint32_t t = 0; t < kFrames; ++t) {
     const EncodedFrame frame = encoder.Encode(clip.Picture(t, kFrames));
     if (t > 0) {
-      EXPECT_EQ(frame.video.size(), 120u) << "frame " << t;
+      EXPECT_EQ(frame.video.size(), 104u) << "frame " << t;
     }
   }
   EXPECT_TRUE(encoder.overshoot());

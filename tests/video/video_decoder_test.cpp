@@ -234,6 +234,57 @@ TEST(VideoDecoder, InterFrameReadsThePreviousPicture) {
   EXPECT_EQ(changed, (12 - 5) * 100 / 12);
 }
 
+// Rows alike share one batch: two rows of one same vector, then rows where only one
+// of the two offsets keeps a single value (the offsets are read in step, so those
+// rows start batches of their own), colours of one value over several rows, and a
+// tall plane of SKIP rows whose types outgrow one batch.
+TEST(VideoDecoder, JoinedBatchesRebuildWhatTheWriterMeant) {
+  struct Case {
+    uint32_t height;
+    void (*write)(PlaneWriter&);
+  };
+  const Case cases[] = {
+      {40,
+       [](PlaneWriter& luma) {
+         for (int i = 0; i < 8; ++i) luma.Motion(1, 0);
+         for (int dy : {0, -1, 2, 0}) luma.Motion(1, dy);
+         luma.Motion(2, 1), luma.Motion(-3, 1), luma.Motion(0, 1), luma.Skip();
+         luma.Motion(-2, 3), luma.Motion(5, -1), luma.Draw(FillContent{9});
+         luma.Draw(FillContent{9});
+       }},
+      {40,
+       [](PlaneWriter& luma) {
+         for (int i = 0; i < 12; ++i) luma.Draw(FillContent{0x30});
+         luma.Draw(FillContent{0x31}), luma.Skip(), luma.Draw(FillContent{0x30}), luma.Skip();
+         for (int i = 0; i < 4; ++i) luma.Inter(0, -1, Dct(i * 5 - 7, 0));
+       }},
+      {1280,
+       [](PlaneWriter& luma) {
+         for (int i = 0; i < 4 * 160; ++i) i % 300 == 299 ? luma.Motion(0, 0) : luma.Skip();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.height);
+    const std::vector<uint8_t> previous = NumberedPlane(32, c.height);
+    PlaneWriterOptions separate;
+    separate.joined_batches = false;
+    PlaneWriter joined_luma(32, c.height, {}, {}, previous);
+    PlaneWriter separate_luma(32, c.height, {}, separate, previous);
+    c.write(joined_luma);
+    c.write(separate_luma);
+    ASSERT_EQ(joined_luma.y(), c.height);
+    const std::vector<uint8_t> joined = LumaFrame(joined_luma);
+    EXPECT_LT(joined.size(), LumaFrame(separate_luma).size());
+
+    TestPictures pictures(32, c.height, 2);
+    pictures.MutablePlane(0, kLumaPlane) = previous;
+    pictures.set.current_picture = 0;
+    pictures.Decode(joined, kDecodeSkipChroma);
+    EXPECT_EQ(pictures.Plane(1, kLumaPlane), joined_luma.picture());
+    EXPECT_EQ(joined_luma.picture(), separate_luma.picture());
+  }
+}
+
 TEST(VideoDecoder, OnePictureDecodesInPlace) {
   const std::vector<uint8_t> previous = NumberedPlane(24, 16);
   PlaneWriterOptions in_place;
