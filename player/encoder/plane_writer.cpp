@@ -297,12 +297,22 @@ bool PlaneWriter::OneValue(BundleKind kind, const std::vector<int32_t>& values) 
 size_t PlaneWriter::BatchEnd(BundleKind kind, size_t first) const {
   if (!options_.joined_batches) return first + 1;
   // The reader refills a bundle only at the start of a row, so a batch holds whole
-  // rows. Rows join when they are alike: all of one same value (the batch stays in
-  // its one-value form) or none in that form. Each row that joins saves a count and
-  // a form bit. The motion offsets are read in step, so their batches join together.
+  // rows. Each row that joins saves a count and a form bit. Block types always join
+  // (a row of one type takes a repeat symbol or two in a longer batch) unless a row
+  // holds a type of 12-15, which only the one-value form carries. Other rows join
+  // when they are alike: all of one same value (the batch stays in its one-value form)
+  // or none in that form. The motion offsets are read in step, so their batches join
+  // together.
+  const auto symbols_only = [](const std::vector<int32_t>& values) {
+    return std::all_of(values.begin(), values.end(), [](int32_t v) { return v < 12; });
+  };
   const auto alike = [&](BundleKind k, size_t a, size_t b) {
     const std::vector<int32_t>& first_values = rows_[a].values[k];
     const std::vector<int32_t>& values = rows_[b].values[k];
+    if ((k == kBlockTypes || k == kSubBlockTypes) && symbols_only(first_values) &&
+        symbols_only(values)) {
+      return true;
+    }
     const bool one = OneValue(k, first_values);
     return one == OneValue(k, values) && (!one || values[0] == first_values[0]);
   };
