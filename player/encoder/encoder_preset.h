@@ -9,7 +9,8 @@
 namespace vx {
 
 struct EncoderPreset {
-  unsigned quantiser_spread = 0;
+  unsigned quantiser_spread = 0;        // of INTRA blocks
+  unsigned inter_quantiser_spread = 0;  // of INTER blocks
   MotionSearchSettings search;
   bool try_pattern = true;
   bool try_raw = true;
@@ -19,7 +20,8 @@ struct EncoderPreset {
   unsigned key_frame_retries = 0;  // re-codings of a key frame that misses its size badly
 };
 
-// "fast", "good" or "best".
+// "fast", "good" or "best"; or "exhaustive", which tries every block type at every
+// quantiser and every vector: too slow for use, it shows how far the format goes.
 std::optional<EncoderPreset> PresetByName(const std::string& name);
 
 }  // namespace vx

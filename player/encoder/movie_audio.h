@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "player/runtime/container.h"
 #include "player/encoder/audio_encoder.h"
 #include "player/encoder/wav_reader.h"
+#include "player/runtime/container.h"
 
 namespace vx {
 

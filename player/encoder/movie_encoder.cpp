@@ -27,6 +27,7 @@ PlaneCoding MovieEncoder::CodingFor(double scale, bool key) const {
   coding.lambda = LambdaForScale(scale);
   coding.quantiser = QuantiserForScale(scale);
   coding.quantiser_spread = preset.quantiser_spread;
+  coding.inter_quantiser_spread = preset.inter_quantiser_spread;
   coding.key = key;
   coding.try_scaled = preset.try_scaled;
   coding.try_pattern = preset.try_pattern;

@@ -18,16 +18,21 @@ TrialSettings SettingsFor(const PlaneCoding& coding, double lambda) {
   return settings;
 }
 
+// The DCT trials at the quantisers `spread` either side of the one asked for.
+void TryDctQuantisers(const DctInput& dct, const PlaneCoding& coding, unsigned spread,
+                      const TrialSettings& settings, BlockTrial* best) {
+  const unsigned low = coding.quantiser > spread ? coding.quantiser - spread : 0;
+  const unsigned high = std::min(15u, coding.quantiser + spread);
+  for (unsigned q = low; q <= high; ++q) TryDct(dct, q, settings, best);
+}
+
 // The ways a block can be drawn without the previous picture, best kept in `best`.
 void TryDrawn(const uint8_t source[64], const PlaneCoding& coding, const TrialSettings& settings,
               BlockTrial* best) {
   TryFill(source, settings, best);
-  const unsigned low =
-      coding.quantiser > coding.quantiser_spread ? coding.quantiser - coding.quantiser_spread : 0;
-  const unsigned high = std::min(15u, coding.quantiser + coding.quantiser_spread);
   DctInput dct;
   PrepareDct(source, nullptr, &dct);
-  for (unsigned q = low; q <= high; ++q) TryDct(dct, q, settings, best);
+  TryDctQuantisers(dct, coding, coding.quantiser_spread, settings, best);
   if (coding.try_pattern) TryPattern(source, settings, best);
   if (coding.run_paths != 0) {
     TryRun(source, int(std::sqrt(settings.lambda)), coding.run_paths, settings, best);
@@ -100,7 +105,8 @@ void PlaneEncoder::DecideInter(const uint8_t block[64], uint32_t x, uint32_t y,
   BlockTrial inter;
   DctInput dct;
   PrepareDct(block, predicted, &dct);
-  TryDct(dct, coding.quantiser, SettingsFor(coding, coding.lambda), &inter);
+  TryDctQuantisers(dct, coding, coding.inter_quantiser_spread, SettingsFor(coding, coding.lambda),
+                   &inter);
   inter.cost += coding.lambda * motion_bits;
   if (inter.cost < decision->cost) {
     decision->kind = Decision::kInter, decision->cost = inter.cost;
@@ -175,8 +181,7 @@ void PlaneEncoder::Emit(PlaneWriter& writer) const {
   }
 }
 
-const std::vector<uint8_t>& PlaneEncoder::Encode(const uint8_t* source,
-                                                 const PlaneCoding& coding) {
+const std::vector<uint8_t>& PlaneEncoder::Encode(const uint8_t* source, const PlaneCoding& coding) {
   if (keep_) writer_.UsePictureAsReference();
   keep_ = false;
   search_.emplace(writer_.reference().data(), width_, height_);

@@ -15,9 +15,10 @@ namespace vx {
 
 struct PlaneCoding {
   double lambda = 1;
-  unsigned quantiser = 0;         // the quantiser the rate control asks for
-  unsigned quantiser_spread = 0;  // quantisers this far either side are tried too
-  bool key = false;               // no block may read the previous picture
+  unsigned quantiser = 0;               // the quantiser the rate control asks for
+  unsigned quantiser_spread = 0;        // quantisers this far either side are tried too
+  unsigned inter_quantiser_spread = 0;  // the same for INTER blocks
+  bool key = false;                     // no block may read the previous picture
   bool older_colours = false;
   bool try_scaled = true;
   bool try_pattern = true;

@@ -35,7 +35,8 @@ void TryResidue(const uint8_t source[64], const uint8_t prediction[64],
   if (changes > kMostChanges || error >= best->cost) return;
   residue.budget = changes - 1;
   const double cost =
-      error + settings.lambda * (kTypeBits + 7 + double(ResidueBits(residue.budget, residue.values.data())));
+      error + settings.lambda *
+                  (kTypeBits + 7 + double(ResidueBits(residue.budget, residue.values.data())));
   if (cost >= best->cost) return;
   best->cost = cost;
   best->residue = residue;

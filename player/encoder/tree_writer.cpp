@@ -50,7 +50,8 @@ void TreeCoder::Description::Write(uint32_t value, unsigned n) {
 
 void TreeCoder::WriteDescription(BitWriter& out) const {
   out.Write(uint32_t(description_.bits), std::min(description_.length, 32u));
-  if (description_.length > 32) out.Write(uint32_t(description_.bits >> 32), description_.length - 32);
+  if (description_.length > 32)
+    out.Write(uint32_t(description_.bits >> 32), description_.length - 32);
 }
 
 TreeCoder TreeCoder::Merged(unsigned shape, std::span<const uint8_t> map, unsigned depth) {

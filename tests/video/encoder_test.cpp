@@ -171,10 +171,11 @@ INSTANTIATE_TEST_SUITE_P(Versions, EncoderRoundTrip,
                                            Case{'h', 37, 29, false, false, 3, "good", 0},
                                            Case{'g', 50, 34, true, false, 30, "fast", 0},
                                            Case{'f', 40, 24, false, true, 30, "best", 0},
-                                           // Frames of SKIP blocks alone take 3,000
+                                           // Frames of SKIP blocks alone take 2,600
                                            // bytes a second at this size (see below).
                                            Case{'i', 33, 17, false, true, 30, "fast", 6000},
                                            Case{'i', 24, 16, false, false, 1, "fast", 0},
+                                           Case{'i', 40, 32, false, false, 30, "exhaustive", 4000},
                                            Case{'i', 96, 64, false, false, 30, "best", 0, 75,
                                                 true}));
 

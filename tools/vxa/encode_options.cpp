@@ -7,7 +7,7 @@ namespace vx {
 
 const char kEncodeUsage[] =
     "IN.y4m -o OUT.vxa [--rate N/D] [--bitrate BYTES_PER_S | --quality Q] [--keyint N] "
-    "[--version i|h|g|f] [--alpha ALPHA.y4m] [--gray] [--preset fast|good|best] "
+    "[--version i|h|g|f] [--alpha ALPHA.y4m] [--gray] [--preset fast|good|best|exhaustive] "
     "[--wav IN.wav [--track-id N] [--audio-variant rdft|dct] [--audio-quality DB]]... "
     "[--stats FILE.csv] [--verbose]";
 
@@ -19,7 +19,8 @@ const char kEncodeHelp[] =
     "  --version V        container version: i (default), h, g or f (older layouts)\n"
     "  --alpha A.y4m      alpha plane from the luma of a second stream of the same size\n"
     "  --gray             grayscale movie (also for Cmono input)\n"
-    "  --preset P         fast, good (default) or best\n"
+    "  --preset P         fast, good (default) or best; exhaustive tries every block type\n"
+    "                     and quantiser: very slow, it shows how far the format can go\n"
     "  --wav W.wav        an audio track from 16-bit PCM, mono or stereo; after it:\n"
     "    --track-id N       the track's identifier (default: its number from 0)\n"
     "    --audio-variant V  rdft (default) or dct\n"
@@ -80,7 +81,7 @@ std::string Apply(const std::string& name, const std::string& value, EncodeOptio
     options->alpha_input = value;
   } else if (name == "--preset") {
     const std::optional<EncoderPreset> preset = PresetByName(value);
-    if (!preset) return "--preset takes fast, good or best";
+    if (!preset) return "--preset takes fast, good, best or exhaustive";
     settings.preset = *preset;
   } else if (name == "--stats") {
     options->stats_path = value;
