@@ -9,6 +9,7 @@
 #include "player/codec/quantiser_tables.h"
 #include "player/encoder/coefficient_writer.h"
 #include "player/encoder/forward_dct.h"
+#include "player/encoder/rd_quantisation.h"
 
 namespace vx {
 
@@ -103,6 +104,9 @@ void TryDct(const DctInput& input, unsigned quantiser, const TrialSettings& sett
   dct.dc = intra ? int16_t(std::clamp<int>(dct.coefficients[0], 0, 2047))
                  : int16_t(std::clamp<int>(dct.coefficients[0], -1023, 1023));
   dct.coefficients[0] = dct.dc;
+  if (settings.reduce_levels) {
+    ReduceLevels(input.a, factors, settings.lambda, dct.coefficients.data());
+  }
   int32_t rebuilt[64];
   InverseDct(dct.coefficients.data(), factors, rebuilt);
   uint8_t samples[64];

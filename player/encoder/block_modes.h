@@ -28,7 +28,8 @@ struct BlockTrial {
 
 struct TrialSettings {
   double lambda = 1;
-  uint8_t lowest_colour = 0;  // the older colour form has no colour 0
+  uint8_t lowest_colour = 0;   // the older colour form has no colour 0
+  bool reduce_levels = false;  // DCT levels chosen by rate and distortion (slower)
 };
 
 void TryFill(const uint8_t source[64], const TrialSettings& settings, BlockTrial* best);

@@ -21,6 +21,7 @@ std::optional<EncoderPreset> PresetByName(const std::string& name) {
   if (name == "best") {
     preset.quantiser_spread = 2;
     preset.inter_quantiser_spread = 1;
+    preset.reduce_levels = true;
     preset.search.full_range = 15;
     preset.key_frame_retries = 3;
     return preset;
@@ -28,6 +29,7 @@ std::optional<EncoderPreset> PresetByName(const std::string& name) {
   if (name == "exhaustive") {
     preset.quantiser_spread = 15;
     preset.inter_quantiser_spread = 15;
+    preset.reduce_levels = true;
     preset.search.full_range = 15;
     preset.key_frame_retries = 4;
     return preset;

@@ -17,6 +17,7 @@ struct EncoderPreset {
   bool try_scaled = true;
   uint16_t run_paths = 0xFFFF;  // bit k: RUN blocks may take scan path k
   bool try_residue = true;
+  bool reduce_levels = false;      // DCT levels by rate and distortion: a few % fewer bits, slow
   unsigned key_frame_retries = 0;  // re-codings of a key frame that misses its size badly
 };
 

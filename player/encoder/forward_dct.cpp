@@ -107,6 +107,11 @@ void QuantiseDct(const float a[64], const int32_t factors[64], float deadzone,
   }
 }
 
+double CoefficientStep(const int32_t factors[64], int k) {
+  const Basis& basis = TheBasis();
+  return factors[k] / 2048.0 * basis.length[k / 8] * basis.length[k % 8] / 256;
+}
+
 double QuantiserStep(const int32_t factors[64]) {
   const Basis& basis = TheBasis();
   double sum = 0;

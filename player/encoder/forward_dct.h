@@ -24,5 +24,7 @@ void QuantiseDct(const float a[64], const int32_t factors[64], float deadzone,
 // quantiser table, averaged over the AC positions: what the choice of modes weighs
 // rate against.
 double QuantiserStep(const int32_t factors[64]);
+// The same for the coefficient at raster position k alone.
+double CoefficientStep(const int32_t factors[64], int k);
 
 }  // namespace vx

@@ -34,6 +34,7 @@ PlaneCoding MovieEncoder::CodingFor(double scale, bool key) const {
   coding.try_raw = preset.try_raw;
   coding.run_paths = preset.run_paths;
   coding.try_residue = preset.try_residue;
+  coding.reduce_levels = preset.reduce_levels;
   coding.search = preset.search;
   return coding;
 }

@@ -15,6 +15,7 @@ TrialSettings SettingsFor(const PlaneCoding& coding, double lambda) {
   TrialSettings settings;
   settings.lambda = lambda;
   settings.lowest_colour = coding.older_colours ? 1 : 0;
+  settings.reduce_levels = coding.reduce_levels;
   return settings;
 }
 

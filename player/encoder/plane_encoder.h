@@ -25,6 +25,7 @@ struct PlaneCoding {
   bool try_raw = true;
   uint16_t run_paths = 0xFFFF;  // bit k: RUN blocks may take scan path k
   bool try_residue = true;
+  bool reduce_levels = false;  // DCT levels chosen by rate and distortion
   MotionSearchSettings search;
 };
 

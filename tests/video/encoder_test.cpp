@@ -6,13 +6,18 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "player/codec/cpu_features.h"
+#include "player/codec/quantiser_tables.h"
 #include "player/codec/value_tree.h"
+#include "player/encoder/coefficient_writer.h"
+#include "player/encoder/forward_dct.h"
 #include "player/encoder/movie_encoder.h"
 #include "player/encoder/movie_writer.h"
+#include "player/encoder/rd_quantisation.h"
 #include "player/encoder/tree_choice.h"
 #include "player/runtime/byte_source.h"
 #include "tools/vxa/movie_session.h"
@@ -178,6 +183,53 @@ INSTANTIATE_TEST_SUITE_P(Versions, EncoderRoundTrip,
                                            Case{'i', 40, 32, false, false, 30, "exhaustive", 4000},
                                            Case{'i', 96, 64, false, false, 30, "best", 0, 75,
                                                 true}));
+
+// Rate-distortion quantisation only ever moves levels towards zero, never touches the
+// DC value, and never raises the cost it weighs (error in the transform domain plus
+// lambda times the exact bits); without a weight on bits it keeps levels that were
+// rounded towards zero, and with a huge one it drops every AC level.
+TEST(RdQuantisation, LowersLevelsOnlyWhereBitsOutweighError) {
+  std::mt19937 random(7);
+  const auto cost = [](const float a[64], const int32_t* factors, const int16_t levels[64],
+                       double lambda) {
+    double error = 0;
+    for (int k = 1; k < 64; ++k) {
+      const double step = CoefficientStep(factors, k);
+      const double d = (a[k] * 2048.0 / factors[k] - levels[k]) * step;
+      error += d * d;
+    }
+    return error + lambda * double(DctCoefficientBits(levels));
+  };
+  for (int trial = 0; trial < 200; ++trial) {
+    int16_t samples[64];
+    const int spread = 1 + trial % 120;
+    for (int16_t& sample : samples) sample = int16_t(int(random() % (2 * spread + 1)) - spread);
+    float a[64];
+    ForwardDct(samples, a);
+    const int32_t* factors = trial % 2 ? IntraQuantiser(trial % 16) : InterQuantiser(trial % 16);
+    int16_t rounded[64];
+    QuantiseDct(a, factors, 0.35f, rounded);
+    const double lambda = double(random() % 2000) / 10;
+
+    int16_t kept[64];
+    std::copy_n(rounded, 64, kept);
+    ReduceLevels(a, factors, 0, kept);
+    EXPECT_TRUE(std::equal(kept, kept + 64, rounded)) << trial;
+
+    int16_t reduced[64];
+    std::copy_n(rounded, 64, reduced);
+    ReduceLevels(a, factors, lambda, reduced);
+    EXPECT_EQ(reduced[0], rounded[0]);
+    for (int k = 1; k < 64; ++k) {
+      EXPECT_LE(std::abs(reduced[k]), std::abs(rounded[k])) << trial << " at " << k;
+      EXPECT_GE(reduced[k] * rounded[k], 0) << trial << " at " << k;
+    }
+    EXPECT_LE(cost(a, factors, reduced, lambda), cost(a, factors, rounded, lambda) + 1e-6);
+
+    ReduceLevels(a, factors, 1e12, reduced);
+    EXPECT_TRUE(std::all_of(reduced + 1, reduced + 64, [](int16_t v) { return v == 0; }));
+  }
+}
 
 // Bits a tree spends on its description and on coding `counts`.
 uint64_t TreeBits(const TreeCoder& tree, const uint32_t (&counts)[16]) {
