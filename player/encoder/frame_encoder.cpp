@@ -125,6 +125,14 @@ std::vector<uint8_t> FrameEncoder::Encode(const SourcePicture& picture, const Pl
   return AssembleVideoFrame(parts_);
 }
 
+BlockTally FrameEncoder::tally() const {
+  BlockTally sum;
+  for (const std::optional<Plane>& plane : planes_) {
+    if (plane) AddTally(plane->encoder.tally(), &sum);
+  }
+  return sum;
+}
+
 void FrameEncoder::Keep() {
   for (std::optional<Plane>& plane : planes_) {
     if (plane) plane->encoder.Keep();

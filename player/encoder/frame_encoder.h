@@ -51,6 +51,8 @@ class FrameEncoder {
   std::vector<uint8_t> Encode(const SourcePicture& picture, const PlaneCoding& coding,
                               FrameQuality* quality);
   void Keep();
+  // The blocks of the last coding of every plane, by kind.
+  BlockTally tally() const;
   // The size of a frame whose blocks are all SKIP, the smallest a frame can take.
   size_t skip_frame_bytes() const { return skip_frame_bytes_; }
   // A plane's reconstruction at its stored size (rows of stored_width), or null when the

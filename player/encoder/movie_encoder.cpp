@@ -85,6 +85,7 @@ EncodedFrame MovieEncoder::Encode(const SourcePicture& picture, size_t other_byt
     scale = too_fine > 0 && too_coarse < kCoarsestScale ? std::sqrt(too_fine * too_coarse)
                                                         : ClampScale(scale * step);
   }
+  frame.blocks = frames_.tally();
   frames_.Keep();
   rate_.Record(frame.video.size(), frame.key, ClampScale(scale), target, other_bytes);
   return frame;

@@ -33,6 +33,7 @@ struct EncodedFrame {
   bool scene_cut = false;
   unsigned quantiser = 0;
   FrameQuality quality;
+  BlockTally blocks;
 };
 
 class MovieEncoder {

@@ -43,6 +43,20 @@ void TryDrawn(const uint8_t source[64], const PlaneCoding& coding, const TrialSe
 
 }  // namespace
 
+const char* BlockKindName(BlockKind kind) {
+  static constexpr const char* kNames[kBlockKindCount] = {
+      "skip", "motion", "residue", "inter", "intra", "fill", "pattern", "run", "raw", "scaled"};
+  return kNames[kind];
+}
+
+void AddTally(const BlockTally& more, BlockTally* sum) {
+  for (int k = 0; k < kBlockKindCount; ++k) {
+    (*sum)[k].blocks += more[k].blocks;
+    (*sum)[k].bits += more[k].bits;
+    (*sum)[k].squared_error += more[k].squared_error;
+  }
+}
+
 PlaneEncoder::PlaneEncoder(uint32_t width, uint32_t height)
     : width_(width),
       height_(height),
@@ -143,12 +157,53 @@ void PlaneEncoder::TryScaled(const uint8_t* source, uint32_t x, uint32_t y,
     }
   }
   if (error + rate >= separate) return;
+  for (Decision* decision : covered) decision->cost = 0;
+  covered[0]->cost = error + rate;
   covered[0]->kind = Decision::kScaled;
   covered[0]->content = best.content;
   covered[1]->kind = Decision::kCovered;
   covered[2]->kind = Decision::kScaledRepeat;
   covered[3]->kind = Decision::kCovered;
   for (Decision* decision : covered) decision->motion = {};
+}
+
+BlockKind PlaneEncoder::KindOf(const Decision& decision) {
+  static constexpr BlockKind kDrawn[] = {kKindFill, kKindRaw, kKindPattern, kKindRun, kKindIntra};
+  switch (decision.kind) {
+    case Decision::kSkip:
+      return kKindSkip;
+    case Decision::kMotion:
+      return kKindMotion;
+    case Decision::kResidue:
+      return kKindResidue;
+    case Decision::kInter:
+      return kKindInter;
+    case Decision::kDraw:
+      return kDrawn[decision.content.index()];
+    default:
+      return kKindScaled;
+  }
+}
+
+void PlaneEncoder::Tally(const uint8_t* source, double lambda) {
+  tally_ = {};
+  const std::vector<uint8_t>& rebuilt = writer_.picture();
+  for (uint32_t y = 0; y < height_; y += 8) {
+    for (uint32_t x = 0; x < width_; x += 8) {
+      uint8_t wanted[64], got[64];
+      CopyBlock(wanted, 8, source + size_t(y) * width_ + x, width_);
+      CopyBlock(got, 8, rebuilt.data() + size_t(y) * width_ + x, width_);
+      const Decision& decision = at(x, y);
+      const double error = SquaredError(wanted, got);
+      BlockKindFigures& figures = tally_[KindOf(decision)];
+      ++figures.blocks;
+      figures.squared_error += error;
+      // A SCALED area's cost, its error and rate, sits on its first block; the others
+      // take away their errors.
+      figures.bits += (decision.cost - error) / lambda;
+    }
+  }
+  for (BlockKindFigures& figures : tally_) figures.bits = std::max(figures.bits, 0.0);
 }
 
 void PlaneEncoder::Emit(PlaneWriter& writer) const {
@@ -198,6 +253,7 @@ const std::vector<uint8_t>& PlaneEncoder::Encode(const uint8_t* source, const Pl
   writer_.Restart(options);
   Emit(writer_);
   writer_.Finish(&stream_);
+  Tally(source, coding.lambda);
   return stream_;
 }
 

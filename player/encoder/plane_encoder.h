@@ -3,6 +3,7 @@
 // plane's stream, keeping what a decoder will rebuild as the next reference.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -12,6 +13,31 @@
 #include "player/encoder/plane_writer.h"
 
 namespace vx {
+
+// What the blocks of a coding were: by kind, how many, the bits the choice of modes
+// reckoned them at (its estimate: bundle values are coded later, with trees chosen per
+// plane) and the squared error they leave. A SCALED area counts as four blocks.
+enum BlockKind : int {
+  kKindSkip,
+  kKindMotion,
+  kKindResidue,
+  kKindInter,
+  kKindIntra,
+  kKindFill,
+  kKindPattern,
+  kKindRun,
+  kKindRaw,
+  kKindScaled,
+  kBlockKindCount
+};
+const char* BlockKindName(BlockKind kind);
+struct BlockKindFigures {
+  uint32_t blocks = 0;
+  double bits = 0;
+  double squared_error = 0;
+};
+using BlockTally = std::array<BlockKindFigures, kBlockKindCount>;
+void AddTally(const BlockTally& more, BlockTally* sum);
 
 struct PlaneCoding {
   double lambda = 1;
@@ -44,6 +70,8 @@ class PlaneEncoder {
   const std::vector<uint8_t>& reconstruction() const { return writer_.picture(); }
   uint32_t width() const { return width_; }
   uint32_t height() const { return height_; }
+  // The blocks of the last coding, by kind.
+  const BlockTally& tally() const { return tally_; }
 
  private:
   struct Decision {
@@ -71,6 +99,8 @@ class PlaneEncoder {
                    Decision* decision);
   void TryScaled(const uint8_t* source, uint32_t x, uint32_t y, const PlaneCoding& coding);
   void Emit(PlaneWriter& writer) const;
+  void Tally(const uint8_t* source, double lambda);
+  static BlockKind KindOf(const Decision& decision);
   Decision& at(uint32_t x, uint32_t y) { return decisions_[(y / 8) * (width_ / 8) + x / 8]; }
 
   uint32_t width_, height_;
@@ -79,6 +109,7 @@ class PlaneEncoder {
   std::vector<uint8_t> stream_;
   std::vector<Decision> decisions_;
   std::optional<MotionSearch> search_;  // in the reconstruction being coded against
+  BlockTally tally_;
 };
 
 }  // namespace vx

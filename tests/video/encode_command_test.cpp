@@ -117,6 +117,18 @@ TEST(EncodeCommand, WritesTheMovieItReports) {
     const double psnr = 10 * std::log10(255.0 * 255 * kWidth * kHeight / std::max(error, 1e-9));
     EXPECT_NEAR(rows[t][5], std::min(psnr, 99.0), 0.001) << "frame " << t;
     EXPECT_EQ(rows[t][1], t % 4 == 0 ? 1 : 0);
+    // Then blocks, bits and error for each of the ten block kinds, skip, motion, residue
+    // and inter first: every block of the stored planes (48x32 luma and alpha, 24x16
+    // chroma) is of one kind, and a key frame has none of the four that read the
+    // previous picture.
+    ASSERT_EQ(rows[t].size(), 9u + 3 * 10);
+    double blocks = 0, reading_previous = 0;
+    for (int kind = 0; kind < 10; ++kind) {
+      blocks += rows[t][9 + 3 * kind];
+      if (kind < 4) reading_previous += rows[t][9 + 3 * kind];
+    }
+    EXPECT_EQ(blocks, 2 * 24 + 2 * 6) << "frame " << t;
+    if (t % 4 == 0) EXPECT_EQ(reading_previous, 0) << "frame " << t;
   }
 
   // Every sound value comes back, close to what went in.

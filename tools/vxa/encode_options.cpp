@@ -25,7 +25,8 @@ const char kEncodeHelp[] =
     "    --track-id N       the track's identifier (default: its number from 0)\n"
     "    --audio-variant V  rdft (default) or dct\n"
     "    --audio-quality DB wanted signal-to-noise ratio per band (default 40)\n"
-    "  --stats FILE.csv   per-frame figures as CSV\n"
+    "  --stats FILE.csv   per-frame figures as CSV: size, quantiser, PSNR, and per block kind\n"
+    "                     the blocks, the bits reckoned for them and the error they leave\n"
     "  --verbose          a line per frame on standard error\n";
 
 namespace {

@@ -42,7 +42,12 @@ EncodeReport::~EncodeReport() {
 std::string EncodeReport::OpenStats(const std::string& path) {
   stats_ = std::fopen(path.c_str(), "w");
   if (stats_ == nullptr) return "cannot create " + path;
-  std::fprintf(stats_, "frame,key,scene_cut,bytes,quantiser,psnr_y,psnr_cb,psnr_cr,psnr_a\n");
+  std::fprintf(stats_, "frame,key,scene_cut,bytes,quantiser,psnr_y,psnr_cb,psnr_cr,psnr_a");
+  for (int k = 0; k < kBlockKindCount; ++k) {
+    const char* name = BlockKindName(BlockKind(k));
+    std::fprintf(stats_, ",%s_blocks,%s_bits,%s_error", name, name, name);
+  }
+  std::fprintf(stats_, "\n");
   return "";
 }
 
@@ -67,8 +72,12 @@ void EncodeReport::Frame(uint32_t index, const EncodedFrame& frame, size_t bytes
     psnr_sum_[p] += psnr[p];
   }
   if (stats_ != nullptr) {
-    std::fprintf(stats_, "%u,%d,%d,%zu,%u,%.3f,%.3f,%.3f,%.3f\n", index, frame.key, frame.scene_cut,
+    std::fprintf(stats_, "%u,%d,%d,%zu,%u,%.3f,%.3f,%.3f,%.3f", index, frame.key, frame.scene_cut,
                  bytes, frame.quantiser, psnr[0], psnr[1], psnr[2], psnr[3]);
+    for (const BlockKindFigures& figures : frame.blocks) {
+      std::fprintf(stats_, ",%u,%.0f,%.0f", figures.blocks, figures.bits, figures.squared_error);
+    }
+    std::fprintf(stats_, "\n");
   }
   if (per_frame_) {
     if (progress_) std::fprintf(stderr, "\r\033[K");
