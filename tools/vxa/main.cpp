@@ -99,7 +99,9 @@ int Usage() {
   return 2;
 }
 
-bool AsksForHelp(const std::string& argument) { return argument == "--help" || argument == "-h"; }
+bool AsksForHelp(const std::string& argument) {
+  return argument == "--help" || argument == "-h";
+}
 
 // `vxa SUBCOMMAND ... --help`: anywhere before a "--", after which the arguments are
 // another program's.

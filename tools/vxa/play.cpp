@@ -62,7 +62,8 @@ bool ParseCount(const std::string& text, uint32_t low, uint32_t high, uint32_t* 
 
 bool ParseRequest(const Arguments& arguments, PlayRequest* request) {
   const ParsedOptions options =
-      ParseOptions(arguments, {"--fast", "--summary"}, {"--loops", "--wav-out", "--workers", "--sound", "--cpu"});
+      ParseOptions(arguments, {"--fast", "--summary"},
+                   {"--loops", "--wav-out", "--workers", "--sound", "--cpu"});
   if (!OptionsUnderstood("play", options)) return false;
   const std::string cpu_error = ParseCpuOption(options, &request->cpu);
   if (!cpu_error.empty()) {
@@ -72,7 +73,8 @@ bool ParseRequest(const Arguments& arguments, PlayRequest* request) {
   request->movie = options.movie;
   request->fast = options.flags.count("--fast") != 0;
   request->summary = options.flags.count("--summary") != 0;
-  if (auto it = options.values.find("--wav-out"); it != options.values.end()) request->wav_path = it->second;
+  if (auto it = options.values.find("--wav-out"); it != options.values.end())
+    request->wav_path = it->second;
   uint32_t value = 0;
   if (auto it = options.values.find("--loops"); it != options.values.end()) {
     if (!ParseCount(it->second, 1, 1000000, &request->loops)) {
@@ -90,7 +92,8 @@ bool ParseRequest(const Arguments& arguments, PlayRequest* request) {
   if (auto it = options.values.find("--sound"); it != options.values.end()) {
     request->sound = NamedSoundDriver(it->second);
     if (!request->sound || !request->wav_path.empty()) {
-      std::fprintf(stderr, "vxa play: --sound takes %s, and not with --wav-out\n", kSoundDriverNames);
+      std::fprintf(stderr, "vxa play: --sound takes %s, and not with --wav-out\n",
+                   kSoundDriverNames);
       return false;
     }
   }
@@ -207,7 +210,8 @@ int RunPlay(const Arguments& arguments) {
   SetSoundCaptureSink(nullptr, nullptr);
   InstallSoundOutput(nullptr);
   if (!request.wav_path.empty()) {
-    if (!capture.track && !capture.failed) capture.failed = !capture.wav.Open(capture.path, 22050, 1);
+    if (!capture.track && !capture.failed)
+      capture.failed = !capture.wav.Open(capture.path, 22050, 1);
     if (capture.failed || !capture.wav.Finish()) {
       std::fprintf(stderr, "vxa play: cannot write %s\n", request.wav_path.c_str());
       status = 1;

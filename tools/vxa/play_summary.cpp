@@ -2,13 +2,14 @@
 
 namespace vx {
 
-void PrintPlayLine(std::FILE* out, const PlaybackSummary& summary, uint64_t shown,
-                   uint64_t skipped, int workers) {
+void PrintPlayLine(std::FILE* out, const PlaybackSummary& summary, uint64_t shown, uint64_t skipped,
+                   int workers) {
   const double seconds = summary.playback_ms / 1000.0;
-  std::fprintf(out, "played %u frames (%llu shown, %llu skipped) in %.3f s: %.2f frames/s, %d worker%s\n",
-               summary.frames_played, static_cast<unsigned long long>(shown),
-               static_cast<unsigned long long>(skipped), seconds,
-               seconds > 0 ? summary.frames_played / seconds : 0.0, workers, workers == 1 ? "" : "s");
+  std::fprintf(
+      out, "played %u frames (%llu shown, %llu skipped) in %.3f s: %.2f frames/s, %d worker%s\n",
+      summary.frames_played, static_cast<unsigned long long>(shown),
+      static_cast<unsigned long long>(skipped), seconds,
+      seconds > 0 ? summary.frames_played / seconds : 0.0, workers, workers == 1 ? "" : "s");
 }
 
 void PrintSoundOutput(std::FILE* out, const Movie& movie) {
@@ -22,15 +23,16 @@ void PrintSoundOutput(std::FILE* out, const Movie& movie) {
 void PrintPlaybackSummary(std::FILE* out, const PlaybackSummary& s) {
   std::fprintf(out, "display size        %u x %u\n", s.display_width, s.display_height);
   std::fprintf(out, "playback time       %u ms\n", s.playback_ms);
-  std::fprintf(out, "movie rate          %u/%u\n", s.movie_rate_numerator, s.movie_rate_denominator);
+  std::fprintf(out, "movie rate          %u/%u\n", s.movie_rate_numerator,
+               s.movie_rate_denominator);
   std::fprintf(out, "playback rate       %u/%u\n", s.rate_numerator, s.rate_denominator);
   std::fprintf(out, "open time           %u ms\n", s.open_ms);
   std::fprintf(out, "frames              %u played of %u\n", s.frames_played, s.frame_count);
   std::fprintf(out, "skipped blits       %u\n", s.skipped_blits);
   std::fprintf(out, "sound resyncs       %u\n", s.sound_resyncs);
-  static const char* const kTotals[kTotalCount] = {"video decoding", "audio decoding", "blitting",
-                                                   "reading", "reading while idle",
-                                                   "background reading"};
+  static const char* const kTotals[kTotalCount] = {"video decoding",     "audio decoding",
+                                                   "blitting",           "reading",
+                                                   "reading while idle", "background reading"};
   for (int i = 0; i < kTotalCount; ++i) {
     std::fprintf(out, "%-20s%u ms\n", kTotals[i], s.totals_ms[i]);
   }
