@@ -110,8 +110,9 @@ void PlaneEncoder::DecideInter(const uint8_t block[64], uint32_t x, uint32_t y,
   if (coding.try_residue) {
     ResidueTrial residue;
     residue.cost = decision->cost - coding.lambda * motion_bits;
-    TryResidue(block, predicted, SettingsFor(coding, coding.lambda), &residue);
-    if (residue.cost + coding.lambda * motion_bits < decision->cost) {
+    // Only a residue found counts: the bound itself, given back, can come out a hair
+    // below the cost it was taken from.
+    if (TryResidue(block, predicted, SettingsFor(coding, coding.lambda), &residue)) {
       decision->kind = Decision::kResidue;
       decision->cost = residue.cost + coding.lambda * motion_bits;
       decision->residue = residue.residue;

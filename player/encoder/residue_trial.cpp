@@ -14,7 +14,7 @@ constexpr double kBitsPerValue = 6;     // what keeping a difference costs, roug
 
 }  // namespace
 
-void TryResidue(const uint8_t source[64], const uint8_t prediction[64],
+bool TryResidue(const uint8_t source[64], const uint8_t prediction[64],
                 const TrialSettings& settings, ResidueTrial* best) {
   const int worth = int(settings.lambda * kBitsPerValue);
   ResidueContent residue;
@@ -30,16 +30,17 @@ void TryResidue(const uint8_t source[64], const uint8_t prediction[64],
     residue.values[k] = int8_t(difference);
     any = true;
   }
-  if (!any) return;
+  if (!any) return false;
   const unsigned changes = ResidueChanges(residue.values.data());
-  if (changes > kMostChanges || error >= best->cost) return;
+  if (changes > kMostChanges || error >= best->cost) return false;
   residue.budget = changes - 1;
   const double cost =
       error + settings.lambda *
                   (kTypeBits + 7 + double(ResidueBits(residue.budget, residue.values.data())));
-  if (cost >= best->cost) return;
+  if (cost >= best->cost) return false;
   best->cost = cost;
   best->residue = residue;
+  return true;
 }
 
 }  // namespace vx

@@ -13,8 +13,9 @@ struct ResidueTrial {
   ResidueContent residue;
 };
 
-// `prediction`: the displaced block; the vector's bits are the caller's.
-void TryResidue(const uint8_t source[64], const uint8_t prediction[64],
+// `prediction`: the displaced block; the vector's bits are the caller's. True when it
+// found a residue cheaper than `best` and put it there.
+bool TryResidue(const uint8_t source[64], const uint8_t prediction[64],
                 const TrialSettings& settings, ResidueTrial* best);
 
 }  // namespace vx

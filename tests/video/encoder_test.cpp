@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -183,6 +184,50 @@ INSTANTIATE_TEST_SUITE_P(Versions, EncoderRoundTrip,
                                            Case{'i', 40, 32, false, false, 30, "exhaustive", 4000},
                                            Case{'i', 96, 64, false, false, 30, "best", 0, 75,
                                                 true}));
+
+// Every block is counted once, and the bits the choice reckoned for a kind are at least
+// what its fields take: any block reading the previous picture its type.
+TEST(BlockTally, CountsEveryBlockAtNoLessThanItsFields) {
+  constexpr uint32_t kWidth = 96, kHeight = 64, kFrames = 8;
+  EncoderSettings settings;
+  settings.format = {kWidth, kHeight, 'i', false, false};
+  settings.bytes_per_second = 20000;
+  settings.preset = *PresetByName("good");
+  MovieEncoder encoder(settings);
+  SyntheticClip clip(kWidth, kHeight);
+  for (uint32_t t = 0; t < kFrames; ++t) {
+    const EncodedFrame frame = encoder.Encode(clip.Picture(t, 100));
+    uint32_t blocks = 0;
+    for (const BlockKindFigures& figures : frame.blocks) blocks += figures.blocks;
+    EXPECT_EQ(blocks, (12 * 8) + 2 * (6 * 4)) << "frame " << t;
+    for (BlockKind kind : {kKindMotion, kKindResidue, kKindInter}) {
+      EXPECT_GE(frame.blocks[kind].bits, frame.blocks[kind].blocks * kTypeBits) << "frame " << t;
+    }
+  }
+}
+
+// Grain over a flat reference that no block type codes for less than it costs: every
+// block stays SKIP. (An empty RESIDUE block once won over SKIP here, by the rounding
+// of its cost bound given back.)
+TEST(PlaneEncoder, KeepsSkipWhenNothingCodesCheaper) {
+  constexpr uint32_t kSize = 64;
+  PlaneEncoder plane(kSize, kSize);
+  PlaneCoding coding;
+  coding.key = true;
+  coding.quantiser = 8;
+  coding.lambda = 300.1;
+  const std::vector<uint8_t> flat(kSize * kSize, 128);
+  plane.Encode(flat.data(), coding);
+  plane.Keep();
+  std::vector<uint8_t> grainy(kSize * kSize);
+  for (uint32_t i = 0; i < grainy.size(); ++i) {
+    grainy[i] = uint8_t(128 + int(Noise(i % kSize, i / kSize, 1) % 25) - 12);
+  }
+  coding.key = false;
+  plane.Encode(grainy.data(), coding);
+  EXPECT_EQ(plane.tally()[kKindResidue].blocks, 0u);
+  EXPECT_EQ(plane.tally()[kKindSkip].blocks, kSize * kSize / 64);
+}
 
 // Rate-distortion quantisation only ever moves levels towards zero, never touches the
 // DC value, and never raises the cost it weighs (error in the transform domain plus
