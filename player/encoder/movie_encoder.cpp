@@ -58,10 +58,18 @@ EncodedFrame MovieEncoder::Encode(const SourcePicture& picture, size_t other_byt
       frame.key && !rate_.constant_quality() ? settings_.preset.key_frame_retries : 0;
   // Scales that gave a frame too large and too small: a new scale goes between them.
   double too_fine = 0, too_coarse = kCoarsestScale;
+  // Of the codings within the ceiling, the scale of the one nearest its target (by
+  // ratio, a ratio over 1 counted twice: what a frame takes beyond its target the
+  // frames after it lack, while what it leaves they can use): when the retries run
+  // out on a worse one, that one is coded again.
+  double nearest_scale = 0, nearest_miss = 0;
+  const auto code = [&](double at) {
+    frame.quantiser = QuantiserForScale(at);
+    frame.video = frames_.Encode(picture, CodingFor(at, frame.key), &frame.quality);
+    return double(frame.video.size());
+  };
   for (unsigned attempt = 0;; ++attempt) {
-    frame.quantiser = QuantiserForScale(scale);
-    frame.video = frames_.Encode(picture, CodingFor(scale, frame.key), &frame.quality);
-    const double size = double(frame.video.size());
+    const double size = code(scale);
     if (scale == kCoarsestScale) {
       overshoot_ = overshoot_ || size > ceiling;
       break;
@@ -75,11 +83,17 @@ EncodedFrame MovieEncoder::Encode(const SourcePicture& picture, size_t other_byt
       }
       step = std::max(step, 1.2);
     } else {
+      const double miss = std::log(std::max(ratio, 1e-9)) * (ratio > 1 ? 2 : -1);
+      if (nearest_scale == 0 || miss < nearest_miss) nearest_scale = scale, nearest_miss = miss;
       // An inter frame far over its target is coded again once: its scale came from
       // frames unlike it (a key frame, another scene).
       const unsigned allowed =
           frame.key ? retries : unsigned(ratio > 2 && !rate_.constant_quality());
-      if (attempt >= allowed || (ratio > 0.6 && ratio < 1.5)) break;
+      if (ratio > 0.6 && ratio < 1.5) break;
+      if (attempt >= allowed) {
+        if (nearest_scale != scale) code(scale = nearest_scale);
+        break;
+      }
     }
     (step > 1 ? too_fine : too_coarse) = scale;
     scale = too_fine > 0 && too_coarse < kCoarsestScale ? std::sqrt(too_fine * too_coarse)
