@@ -1,8 +1,12 @@
 // Frames per second of the video decoder on a whole movie made in-process by the
 // encoder (key frames, then inter frames of a panning, changing picture), at every CPU
-// level the processor has; one thread, 640 x 480.
+// level the processor has; one thread, 640 x 480. With VX_BENCH_MOVIES set to movie
+// files separated by ':' (made by `vxa encode`, video only or not), each of them too.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +14,8 @@
 #include "player/codec/cpu_features.h"
 #include "player/codec/video_decoder.h"
 #include "player/encoder/movie_encoder.h"
+#include "player/runtime/container.h"
+#include "player/runtime/frame_walker.h"
 
 namespace vx {
 namespace {
@@ -66,27 +72,91 @@ const std::vector<std::vector<uint8_t>>& MovieFrames() {
   return frames;
 }
 
-void DecodeMovie(benchmark::State& state, CpuLevel level) {
-  const std::vector<std::vector<uint8_t>>& frames = MovieFrames();
-  bench::BenchPictures buffers(kWidth, kHeight, 0);
+// A movie's frames in memory, as the decoder takes them.
+struct Movie {
+  uint32_t width = 0, height = 0;
+  uint32_t decode_flags = 0, movie_flags = 0;
+  std::vector<std::vector<uint8_t>> frames;  // whole frames, padded
+  std::vector<FrameWalker> walkers;
+};
+
+std::shared_ptr<Movie> MovieFile(const std::string& path) {
+  MovieContainer container;
+  if (container.Open(FileByteSource::Open(path, 0)) != ContainerError::kNone) return nullptr;
+  auto movie = std::make_shared<Movie>();
+  const MovieHeader& header = container.header();
+  movie->width = (header.width + 7) & ~7u;
+  movie->height = (header.height + 7) & ~7u;
+  movie->movie_flags = header.flags;
+  movie->decode_flags = container.open_flags() | (header.flags & kMovieGrayscale);
+  FrameLocation location;
+  for (uint32_t n = 1; container.Locate(n, &location); ++n) {
+    std::vector<uint8_t> frame(size_t(location.length) + kFramePadding);
+    if (!container.ReadFrame(location, frame.data())) return nullptr;
+    movie->frames.push_back(std::move(frame));
+    movie->walkers.emplace_back(movie->frames.back().data(), location.length,
+                                header.audio_track_count);
+  }
+  return movie;
+}
+
+void DecodeFrames(benchmark::State& state, CpuLevel level, uint32_t width, uint32_t height,
+                  size_t frame_count, const auto& decode_frame) {
+  bench::BenchPictures buffers(width, height, 0);
   FrameBufferSet& pictures = buffers.set();
-  VideoDecoder decoder(ComputeBundleSizes(kWidth));
+  VideoDecoder decoder(ComputeBundleSizes(width));
   SetCpuLevel(level);
   for (auto _ : state) {
-    for (const std::vector<uint8_t>& video : frames) {
-      benchmark::DoNotOptimize(decoder.DecodeFrame(pictures, {}, video.data(), video.size(), 0, 0));
+    for (size_t n = 0; n < frame_count; ++n) {
+      benchmark::DoNotOptimize(decode_frame(decoder, pictures, n));
     }
   }
   SetCpuLevel(DetectedCpuLevel());
   state.counters["fps"] =
-      benchmark::Counter(double(state.iterations()) * kFrames, benchmark::Counter::kIsRate);
+      benchmark::Counter(double(state.iterations()) * frame_count, benchmark::Counter::kIsRate);
+}
+
+void DecodeMovie(benchmark::State& state, CpuLevel level) {
+  const std::vector<std::vector<uint8_t>>& frames = MovieFrames();
+  DecodeFrames(state, level, kWidth, kHeight, frames.size(),
+               [&](VideoDecoder& decoder, FrameBufferSet& pictures, size_t n) {
+                 return decoder.DecodeFrame(pictures, {}, frames[n].data(), frames[n].size(), 0, 0);
+               });
+}
+
+void DecodeMovieFile(benchmark::State& state, CpuLevel level, std::shared_ptr<Movie> movie) {
+  // Walked once here: the audio packets are no part of the video decoder's time.
+  std::vector<std::pair<const uint8_t*, size_t>> videos;
+  for (FrameWalker walker : movie->walkers)
+    videos.emplace_back(walker.video(), walker.video_size());
+  DecodeFrames(state, level, movie->width, movie->height, videos.size(),
+               [&](VideoDecoder& decoder, FrameBufferSet& pictures, size_t n) {
+                 return decoder.DecodeFrame(pictures, {}, videos[n].first, videos[n].second,
+                                            movie->decode_flags, movie->movie_flags);
+               });
+}
+
+void RegisterAtEveryLevel(const std::string& name, const auto& benchmark_at) {
+  for (CpuLevel level : kCpuLevels) {
+    if (level > DetectedCpuLevel()) continue;
+    const std::string title = name + "/" + CpuLevelName(level);
+    benchmark::RegisterBenchmark(title.c_str(), [=](benchmark::State& state) {
+      benchmark_at(state, level);
+    })->Unit(benchmark::kMillisecond);
+  }
 }
 
 const bool kRegistered = [] {
-  for (CpuLevel level : kCpuLevels) {
-    if (level > DetectedCpuLevel()) continue;
-    const std::string title = std::string("DecodeMovie/") + CpuLevelName(level);
-    benchmark::RegisterBenchmark(title.c_str(), DecodeMovie, level)->Unit(benchmark::kMillisecond);
+  RegisterAtEveryLevel("DecodeMovie", DecodeMovie);
+  const char* files = std::getenv("VX_BENCH_MOVIES");
+  std::istringstream paths(files != nullptr ? files : "");
+  for (std::string path; std::getline(paths, path, ':');) {
+    std::shared_ptr<Movie> movie = MovieFile(path);
+    if (movie == nullptr) continue;
+    const std::string name = "DecodeFile/" + path.substr(path.rfind('/') + 1);
+    RegisterAtEveryLevel(name, [movie](benchmark::State& state, CpuLevel level) {
+      DecodeMovieFile(state, level, movie);
+    });
   }
   return true;
 }();
