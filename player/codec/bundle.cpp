@@ -31,25 +31,25 @@ unsigned ValueSize(BundleKind kind) {
 
 // True when the last value read took a word at or past the end limit: the batch
 // stops there and the bundle closes.
-bool Overran(const BitReader& reader, size_t end_limit) {
-  return reader.position() >= end_limit + 4;
+bool Overran(const BitReader& reader, ptrdiff_t last_bit) {
+  return reader.Passed(last_bit);
 }
 
 // The one-value form: a 4-bit value given to all `count` values of the batch.
-bool DecodeOneNibble(BitReader& reader, size_t end_limit, Bundle& bundle, uint32_t count) {
+bool DecodeOneNibble(BitReader& reader, ptrdiff_t last_bit, Bundle& bundle, uint32_t count) {
   const uint8_t value = uint8_t(reader.Read(4));
-  if (Overran(reader, end_limit)) return false;
+  if (Overran(reader, last_bit)) return false;
   std::memset(bundle.bytes, value, count);
   return true;
 }
 
-bool DecodeTypes(BitReader& reader, size_t end_limit, Bundle& bundle, uint32_t count) {
-  if (reader.Read(1)) return DecodeOneNibble(reader, end_limit, bundle, count);
+bool DecodeTypes(BitReader& reader, ptrdiff_t last_bit, Bundle& bundle, uint32_t count) {
+  if (reader.Read(1)) return DecodeOneNibble(reader, last_bit, bundle, count);
   static constexpr uint32_t kRepeats[4] = {4, 8, 12, 32};
   uint8_t last = 0;
   for (uint32_t i = 0; i < count;) {
     const uint8_t symbol = ReadTreeValue(reader, bundle.tree);
-    if (Overran(reader, end_limit)) return false;
+    if (Overran(reader, last_bit)) return false;
     if (symbol < 12) {
       bundle.bytes[i++] = last = symbol;
       continue;
@@ -78,22 +78,22 @@ bool DecodeColours(BitReader& reader, PlaneBundles& bundles, uint32_t count) {
   Bundle& bundle = bundles[kColours];
   if (reader.Read(1)) {
     const uint8_t colour = ReadColour(reader, bundles);
-    if (Overran(reader, bundles.end_limit)) return false;
+    if (Overran(reader, bundles.last_bit)) return false;
     std::memset(bundle.bytes, colour, count);
     return true;
   }
   for (uint32_t i = 0; i < count; ++i) {
     bundle.bytes[i] = ReadColour(reader, bundles);
-    if (Overran(reader, bundles.end_limit)) return false;
+    if (Overran(reader, bundles.last_bit)) return false;
   }
   return true;
 }
 
-bool DecodePatterns(BitReader& reader, size_t end_limit, Bundle& bundle, uint32_t count) {
+bool DecodePatterns(BitReader& reader, ptrdiff_t last_bit, Bundle& bundle, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) {
     const uint8_t low = ReadTreeValue(reader, bundle.tree);
     const uint8_t high = ReadTreeValue(reader, bundle.tree);
-    if (Overran(reader, end_limit)) return false;
+    if (Overran(reader, last_bit)) return false;
     bundle.bytes[i] = uint8_t(low | high << 4);
   }
   return true;
@@ -104,44 +104,45 @@ int32_t WithSign(BitReader& reader, uint32_t magnitude) {
   return magnitude != 0 && reader.Read(1) ? -int32_t(magnitude) : int32_t(magnitude);
 }
 
-bool DecodeOffsets(BitReader& reader, size_t end_limit, Bundle& bundle, uint32_t count) {
+bool DecodeOffsets(BitReader& reader, ptrdiff_t last_bit, const SignedTreeTable& values,
+                   Bundle& bundle, uint32_t count) {
   if (reader.Read(1)) {
     const int8_t value = int8_t(WithSign(reader, reader.Read(4)));
-    if (Overran(reader, end_limit)) return false;
+    if (Overran(reader, last_bit)) return false;
     std::memset(bundle.bytes, uint8_t(value), count);
     return true;
   }
   for (uint32_t i = 0; i < count; ++i) {
-    bundle.bytes[i] = uint8_t(WithSign(reader, ReadTreeValue(reader, bundle.tree)));
-    if (Overran(reader, end_limit)) return false;
+    bundle.bytes[i] = uint8_t(ReadSignedTreeValue(reader, values));
+    if (Overran(reader, last_bit)) return false;
   }
   return true;
 }
 
-bool DecodeRuns(BitReader& reader, size_t end_limit, Bundle& bundle, uint32_t count) {
-  if (reader.Read(1)) return DecodeOneNibble(reader, end_limit, bundle, count);
+bool DecodeRuns(BitReader& reader, ptrdiff_t last_bit, Bundle& bundle, uint32_t count) {
+  if (reader.Read(1)) return DecodeOneNibble(reader, last_bit, bundle, count);
   for (uint32_t i = 0; i < count; ++i) {
     bundle.bytes[i] = ReadTreeValue(reader, bundle.tree);
-    if (Overran(reader, end_limit)) return false;
+    if (Overran(reader, last_bit)) return false;
   }
   return true;
 }
 
-bool DecodeDc(BitReader& reader, size_t end_limit, Bundle& bundle, uint32_t count,
+bool DecodeDc(BitReader& reader, ptrdiff_t last_bit, Bundle& bundle, uint32_t count,
               bool signed_first) {
   int16_t* values = bundle.words();
   uint16_t previous =
       uint16_t(signed_first ? WithSign(reader, reader.Read(10)) : int32_t(reader.Read(11)));
-  if (Overran(reader, end_limit)) return false;
+  if (Overran(reader, last_bit)) return false;
   values[0] = int16_t(previous);
   for (uint32_t group = 1; group < count; group += 8) {
     const uint32_t group_end = std::min(count, group + 8);
     const unsigned delta_bits = reader.Read(4);
-    if (Overran(reader, end_limit)) return false;
+    if (Overran(reader, last_bit)) return false;
     for (uint32_t i = group; i < group_end; ++i) {
       if (delta_bits != 0) {
         previous = uint16_t(previous + WithSign(reader, reader.Read(delta_bits)));
-        if (Overran(reader, end_limit)) return false;
+        if (Overran(reader, last_bit)) return false;
       }
       values[i] = int16_t(previous);
     }
@@ -151,7 +152,7 @@ bool DecodeDc(BitReader& reader, size_t end_limit, Bundle& bundle, uint32_t coun
 
 bool DecodeBatch(BitReader& reader, BundleKind kind, uint32_t count, PlaneBundles& bundles) {
   Bundle& bundle = bundles[kind];
-  const size_t limit = bundles.end_limit;
+  const ptrdiff_t limit = bundles.last_bit;
   switch (kind) {
     case kBlockTypes:
     case kSubBlockTypes:
@@ -162,7 +163,7 @@ bool DecodeBatch(BitReader& reader, BundleKind kind, uint32_t count, PlaneBundle
       return DecodePatterns(reader, limit, bundle, count);
     case kXOffsets:
     case kYOffsets:
-      return DecodeOffsets(reader, limit, bundle, count);
+      return DecodeOffsets(reader, limit, bundles.offset_values[kind - kXOffsets], bundle, count);
     case kIntraBlockDc:
       return DecodeDc(reader, limit, bundle, count, false);
     case kInterBlockDc:
@@ -215,16 +216,22 @@ void StartPlaneBundles(BitReader& reader, const BundleBuffers& buffers, uint32_t
   }
   bundles->colour_context = 0;
   bundles->older_colours = older_colours;
-  bundles->end_limit = end_limit;
+  bundles->last_bit = reader.LastBitBelow(end_limit + 4);
   ReadValueTree(reader, &bundles->bundle[kBlockTypes].tree);
   ReadValueTree(reader, &bundles->bundle[kSubBlockTypes].tree);
   for (ValueTree& tree : bundles->high_nibble) ReadValueTree(reader, &tree);
   for (BundleKind kind : {kColours, kPatterns, kXOffsets, kYOffsets, kRuns}) {
     ReadValueTree(reader, &bundles->bundle[kind].tree);
   }
+  for (BundleKind kind : {kXOffsets, kYOffsets}) {
+    BuildSignedTreeTable(bundles->bundle[kind].tree, &bundles->offset_values[kind - kXOffsets]);
+  }
 }
 
-void RefillBundles(BitReader& reader, PlaneBundles* bundles) {
+// Works on a local copy of the reader, which stays in registers: the batches' byte
+// stores could otherwise alias its fields.
+void RefillBundles(BitReader& stream, PlaneBundles* bundles) {
+  BitReader reader = stream;
   for (int k = 0; k < kBundleCount; ++k) {
     Bundle& bundle = bundles->bundle[k];
     if (bundle.closed || bundle.read < bundle.end) continue;
@@ -237,6 +244,7 @@ void RefillBundles(BitReader& reader, PlaneBundles* bundles) {
     bundle.end = count;
     if (!DecodeBatch(reader, BundleKind(k), count, *bundles)) bundle.closed = true;
   }
+  stream = reader;
 }
 
 }  // namespace vx

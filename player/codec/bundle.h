@@ -62,10 +62,13 @@ struct Bundle {
 // Every bundle of a plane plus the colour context.
 struct PlaneBundles {
   Bundle bundle[kBundleCount];
-  ValueTree high_nibble[16];  // colour trees by context
+  ValueTree high_nibble[16];         // colour trees by context
+  SignedTreeTable offset_values[2];  // the X and Y offset trees with their signs
   unsigned colour_context = 0;
   bool older_colours = false;  // older bitstream: colours stored in sign form
-  size_t end_limit = 0;        // no word at or past this offset may feed a batch
+  // No word at or past the end limit may feed a batch: a value whose last bit lies
+  // beyond this one (BitReader::LastBitBelow) ends its batch.
+  ptrdiff_t last_bit = 0;
 
   Bundle& operator[](BundleKind kind) { return bundle[kind]; }
 

@@ -11,11 +11,18 @@ namespace vx {
 
 namespace {
 
+// Words at or past this offset lie wholly beyond the video data.
+size_t EndLimit(const PlaneJob& job) {
+  return job.data_size + 4;
+}
+
 class PlaneDecoder {
  public:
   PlaneDecoder(const PlaneJob& job, const BundleBuffers& buffers)
-      : job_(job), reader_(job.data, job.data_size, job.start), end_limit_(job.data_size + 4) {
-    StartPlaneBundles(reader_, buffers, job.width, job.older_bitstream, end_limit_, &bundles_);
+      : job_(job),
+        reader_(job.data, job.data_size, job.start),
+        last_bit_(reader_.LastBitBelow(EndLimit(job))) {
+    StartPlaneBundles(reader_, buffers, job.width, job.older_bitstream, EndLimit(job), &bundles_);
   }
 
   PlaneResult Run() {
@@ -40,7 +47,7 @@ class PlaneDecoder {
   // Rebuilds the block at (x_, y_) and returns how many columns it covered.
   uint32_t DecodeBlock() {
     Bundle& types = bundles_[kBlockTypes];
-    if (reader_.position() >= end_limit_ || !types.has_value()) return 8;
+    if (reader_.Passed(last_bit_) || !types.has_value()) return 8;
     const uint8_t type = types.Take();
     if (job_.type_counts != nullptr) ++job_.type_counts[type & 15];
     switch (type) {
@@ -200,7 +207,7 @@ class PlaneDecoder {
   const PlaneJob& job_;
   const VideoKernels& kernels_ = CurrentVideoKernels();
   BitReader reader_;
-  const size_t end_limit_;
+  const ptrdiff_t last_bit_;  // no block starts once the word at the end limit is loaded
   PlaneBundles bundles_;
   uint32_t x_ = 0;
   uint32_t y_ = 0;

@@ -6,7 +6,7 @@ namespace vx {
 
 namespace {
 
-constexpr unsigned kLongestCode = 7;
+constexpr unsigned kLongestCode = kLongestTreeCode;
 constexpr unsigned kTableSize = 1u << kLongestCode;
 
 // Code lengths by symbol index of the canonical shapes 2-15.
@@ -175,6 +175,19 @@ void ReadValueTree(BitReader& reader, ValueTree* tree) {
     ReadListedMap(reader, tree);
   } else {
     ReadMergedMap(reader, tree);
+  }
+}
+
+void BuildSignedTreeTable(const ValueTree& tree, SignedTreeTable* table) {
+  table->peek_bits = tree.max_bits + 1;
+  const unsigned code_mask = (1u << tree.max_bits) - 1;
+  for (unsigned bits = 0; bits < 1u << table->peek_bits; ++bits) {
+    const uint8_t entry = tree.entries[bits & code_mask];
+    const unsigned length = entry >> 4;
+    const uint8_t magnitude = tree.map[entry & 15];
+    const bool negative = magnitude != 0 && ((bits >> length) & 1) != 0;
+    const unsigned total = magnitude != 0 ? length + 1 : length;
+    table->entries[bits] = uint16_t(total << 8 | uint8_t(negative ? -magnitude : magnitude));
   }
 }
 

@@ -12,6 +12,7 @@ namespace vx {
 
 constexpr int kTreeShapeCount = 16;
 constexpr int kTreeSymbolCount = 16;
+constexpr unsigned kLongestTreeCode = 7;
 
 // One entry per value of the shape's longest-code bits (bit 0 = first stream bit):
 // code length in the high four bits, symbol index in the low four.
@@ -39,8 +40,23 @@ void ReadValueTree(BitReader& reader, ValueTree* tree);
 
 inline uint8_t ReadTreeValue(BitReader& reader, const ValueTree& tree) {
   const uint8_t entry = tree.entries[reader.Peek(tree.max_bits)];
-  reader.Read(entry >> 4);
+  reader.Skip(entry >> 4);
   return tree.map[entry & 15];
+}
+
+// A tree whose values are magnitudes, each followed when not 0 by a sign bit (1 =
+// negative), read with one lookup: entries by the next peek_bits stream bits, the
+// code and sign length in the high byte, the signed value in the low one.
+struct SignedTreeTable {
+  unsigned peek_bits = 5;
+  uint16_t entries[1u << (kLongestTreeCode + 1)] = {};
+};
+void BuildSignedTreeTable(const ValueTree& tree, SignedTreeTable* table);
+
+inline int8_t ReadSignedTreeValue(BitReader& reader, const SignedTreeTable& table) {
+  const uint16_t entry = table.entries[reader.Peek(table.peek_bits)];
+  reader.Skip(entry >> 8);
+  return int8_t(entry & 0xFF);
 }
 
 }  // namespace vx

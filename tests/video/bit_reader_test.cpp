@@ -70,5 +70,37 @@ TEST(BitReader, PeekSpansTheBufferAndTheNextWordWithoutLoading) {
   EXPECT_EQ(reader.position(), 4u);
 }
 
+// Against the stream read one bit at a time, for every start and every size near the
+// end of the data: fields, positions, and the end tests that stand in for positions.
+TEST(BitReader, FieldsAndEndTestsMatchABitByBitReading) {
+  std::vector<uint8_t> data(40);
+  uint32_t seed = 99;
+  const auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 16; };
+  for (uint8_t& byte : data) byte = uint8_t(next());
+  for (size_t size = 0; size <= 24; ++size) {
+    for (size_t start = 0; start <= 6; ++start) {
+      // Exactly `size` bytes, so that the sanitizers catch a load past them.
+      const std::vector<uint8_t> exact(data.begin(), data.begin() + ptrdiff_t(size));
+      BitReader reader(exact.data(), size, start);
+      size_t bit = start * 8;
+      while (bit < start * 8 + 300) {
+        const unsigned n = 1 + next() % 32;
+        uint32_t expected = 0;
+        for (unsigned i = 0; i < n; ++i, ++bit) {
+          const uint32_t value = bit / 8 < size ? (data[bit / 8] >> (bit % 8)) & 1 : 0;
+          expected |= value << i;
+        }
+        ASSERT_EQ(reader.Read(n), expected) << size << " " << start << " " << bit;
+        const size_t position = start + (bit - start * 8 + 31) / 32 * 4;
+        ASSERT_EQ(reader.position(), position) << size << " " << start << " " << bit;
+        for (size_t offset = 0; offset < position + 9; ++offset) {
+          ASSERT_EQ(reader.Passed(reader.LastBitBelow(offset)), position >= offset)
+              << size << " " << start << " " << bit << " " << offset;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vx

@@ -1,6 +1,7 @@
 // Value trees and bundles against hand-built bit streams.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "player/codec/bundle.h"
@@ -47,6 +48,29 @@ TEST(ValueTree, PeekingAtTheEndOfAWordLoadsNothing) {
   reader.Read(30);
   EXPECT_EQ(ReadTreeValue(reader, IdentityTree(2)), 1);
   EXPECT_EQ(reader.position(), 4u);  // the 5-bit peek did not load the next word
+}
+
+TEST(ValueTree, SignedTableReadsTheValueAndItsSignBit) {
+  // Every shape, with a map that puts 0 in a different place for each, over random bits:
+  // one lookup must give what a tree read and a sign bit (for values not 0) give.
+  uint32_t seed = 12345;
+  const auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 24; };
+  for (unsigned shape = 0; shape < kTreeShapeCount; ++shape) {
+    ValueTree tree = IdentityTree(shape);
+    std::swap(tree.map[0], tree.map[shape]);
+    SignedTreeTable table;
+    BuildSignedTreeTable(tree, &table);
+    std::vector<uint8_t> bytes(256);
+    for (uint8_t& byte : bytes) byte = uint8_t(next());
+    BitReader by_table(bytes.data(), bytes.size());
+    BitReader by_tree(bytes.data(), bytes.size());
+    for (int i = 0; i < 200; ++i) {
+      const int magnitude = ReadTreeValue(by_tree, tree);
+      const int expected = magnitude != 0 && by_tree.Read(1) ? -magnitude : magnitude;
+      ASSERT_EQ(ReadSignedTreeValue(by_table, table), expected) << shape << " " << i;
+      ASSERT_EQ(by_table.consumed_bits(), by_tree.consumed_bits()) << shape << " " << i;
+    }
+  }
 }
 
 TEST(ValueTree, ReadingMaps) {
