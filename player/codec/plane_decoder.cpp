@@ -143,8 +143,13 @@ class PlaneDecoder {
     const ptrdiff_t offset = (ptrdiff_t(y_) + dy) * job_.pitch + ptrdiff_t(x_) + dx;
     const ptrdiff_t last = ptrdiff_t(job_.height - 8) * job_.pitch + ptrdiff_t(job_.width - 8);
     if (offset < 0 || offset > last) return;
-    uint8_t source[64];
     const uint8_t* in = job_.reference + offset;
+    if (type == kMotion) {
+      // The copy reads all of its source first, so in place it may overlap its output.
+      kernels_.copy_block(destination_, job_.pitch, in, job_.pitch);
+      return;
+    }
+    uint8_t source[64];
     kernels_.copy_block(source, 8, in, job_.pitch);
     if (type == kResidue) {
       const unsigned budget = reader_.Read(7);
