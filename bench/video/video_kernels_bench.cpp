@@ -3,11 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/video/kernel_bench.h"
 #include "player/codec/quantiser_tables.h"
 #include "player/codec/video_kernels.h"
 
@@ -40,17 +40,7 @@ struct Inputs {
   uint8_t* place(int i) { return plane.data() + (i / 64) * 8 * kPitch + (i % 64) * 8; }
 };
 
-using KernelRun = std::function<void(const VideoKernels&, Inputs&, int block)>;
-
-void RunKernel(benchmark::State& state, CpuLevel level, const KernelRun& run) {
-  const VideoKernels& kernels = VideoKernelsAt(level);
-  Inputs inputs;
-  for (auto _ : state) {
-    for (int i = 0; i < kBlocks; ++i) run(kernels, inputs, i);
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * kBlocks);  // blocks per second
-}
+using KernelRun = bench::KernelRun<VideoKernels, Inputs>;
 
 const std::pair<const char*, KernelRun> kKernels[] = {
     {"inverse_dct",
@@ -80,13 +70,7 @@ const std::pair<const char*, KernelRun> kKernels[] = {
 };
 
 const bool kRegistered = [] {
-  for (const auto& [name, run] : kKernels) {
-    for (CpuLevel level : kCpuLevels) {
-      if (level > DetectedCpuLevel()) continue;
-      const std::string title = std::string("Kernel/") + name + "/" + CpuLevelName(level);
-      benchmark::RegisterBenchmark(title.c_str(), RunKernel, level, run);
-    }
-  }
+  bench::RegisterKernels<VideoKernels, Inputs>("Kernel", VideoKernelsAt, kBlocks, kKernels);
   return true;
 }();
 

@@ -1,9 +1,8 @@
 #include "player/encoder/forward_dct.h"
 
 #include <cmath>
-#if defined(__SSE2__)
-#include <xmmintrin.h>
-#endif
+
+#include "player/encoder/encoder_kernels.h"
 
 namespace vx {
 
@@ -48,34 +47,6 @@ const Basis& TheBasis() {
   return basis;
 }
 
-// out[8 u + n] = scale x sum over m of in[8 m + n] x weights[u][m], each sum taken
-// in order of m (so that the vector form gives the same floats as the plain one).
-void Project(const float in[64], const float (&weights)[8][8], float scale, float out[64]) {
-#if defined(__SSE2__)
-  __m128 rows[16];
-  for (int k = 0; k < 16; ++k) rows[k] = _mm_loadu_ps(in + 4 * k);
-  for (int u = 0; u < 8; ++u) {
-    __m128 low = _mm_setzero_ps(), high = _mm_setzero_ps();
-    for (int m = 0; m < 8; ++m) {
-      const __m128 weight = _mm_set1_ps(weights[u][m]);
-      low = _mm_add_ps(low, _mm_mul_ps(rows[2 * m], weight));
-      high = _mm_add_ps(high, _mm_mul_ps(rows[2 * m + 1], weight));
-    }
-    const __m128 factor = _mm_set1_ps(scale);
-    _mm_storeu_ps(out + 8 * u, _mm_mul_ps(low, factor));
-    _mm_storeu_ps(out + 8 * u + 4, _mm_mul_ps(high, factor));
-  }
-#else
-  for (int u = 0; u < 8; ++u) {
-    for (int n = 0; n < 8; ++n) {
-      float sum = 0;
-      for (int m = 0; m < 8; ++m) sum += in[8 * m + n] * weights[u][m];
-      out[8 * u + n] = sum * scale;
-    }
-  }
-#endif
-}
-
 // Transposes an 8x8 block.
 void Turn(const float in[64], float out[64]) {
   for (int r = 0; r < 8; ++r) {
@@ -87,12 +58,13 @@ void Turn(const float in[64], float out[64]) {
 
 void ForwardDct(const int16_t samples[64], float a[64]) {
   const Basis& basis = TheBasis();
+  ProjectKernel* const project = CurrentEncoderKernels().project;
   float values[64], columns[64], turned[64], rows[64];
   for (int k = 0; k < 64; ++k) values[k] = float(samples[k]);
-  Project(values, basis.project, 1, columns);  // [frequency u][column n]
+  project(values, basis.project, 1, columns);  // [frequency u][column n]
   Turn(columns, turned);                       // [column n][frequency u]
   // The row pass of the inverse divides by 256.
-  Project(turned, basis.project, 256, rows);  // [frequency v][frequency u]
+  project(turned, basis.project, 256, rows);  // [frequency v][frequency u]
   Turn(rows, a);
 }
 

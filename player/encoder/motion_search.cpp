@@ -1,9 +1,6 @@
 #include "player/encoder/motion_search.h"
 
 #include <cstdlib>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "player/codec/block_ops.h"
 #include "player/encoder/block_modes.h"
@@ -13,29 +10,6 @@ namespace vx {
 namespace {
 
 constexpr int kLargestOffset = 15;
-
-// Sum of absolute differences between a block (rows of 8) and 8x8 samples at `at`.
-unsigned BlockSad(const uint8_t source[64], const uint8_t* at, uint32_t pitch) {
-#if defined(__SSE2__)
-  __m128i sum = _mm_setzero_si128();
-  for (int row = 0; row < 8; row += 2, at += 2 * pitch) {
-    const __m128i wanted = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 8 * row));
-    const __m128i found =
-        _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)),
-                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at + pitch)));
-    sum = _mm_add_epi64(sum, _mm_sad_epu8(wanted, found));
-  }
-  return unsigned(_mm_cvtsi128_si32(sum) + _mm_cvtsi128_si32(_mm_srli_si128(sum, 8)));
-#else
-  unsigned sad = 0;
-  for (int row = 0; row < 8; ++row, at += pitch) {
-    for (int column = 0; column < 8; ++column) {
-      sad += unsigned(std::abs(source[8 * row + column] - at[column]));
-    }
-  }
-  return sad;
-#endif
-}
 
 }  // namespace
 
@@ -53,7 +27,7 @@ void MotionSearch::Fetch(uint32_t x, uint32_t y, MotionVector v, uint8_t block[6
 double MotionSearch::Cost(const uint8_t source[64], uint32_t x, uint32_t y, MotionVector v,
                           double rate_weight) const {
   const uint8_t* at = reference_ + (int64_t(y) + v.dy) * width_ + int64_t(x) + v.dx;
-  const unsigned sad = BlockSad(source, at, width_);
+  const unsigned sad = block_sad_(source, at, width_);
   return sad + (v.dx == 0 && v.dy == 0 ? 0 : rate_weight * MotionBits(v.dx, v.dy));
 }
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "player/encoder/encoder_kernels.h"
+
 namespace vx {
 
 struct MotionVector {
@@ -23,7 +25,10 @@ class MotionSearch {
  public:
   // `reference`: width x height samples, rows of `width`.
   MotionSearch(const uint8_t* reference, uint32_t width, uint32_t height)
-      : reference_(reference), width_(width), height_(height) {}
+      : reference_(reference),
+        width_(width),
+        height_(height),
+        block_sad_(CurrentEncoderKernels().block_sad) {}
 
   // The best vector for the block `source` (64 samples) at (x, y), starting from
   // `starts` (the zero vector is always among them).
@@ -43,6 +48,7 @@ class MotionSearch {
 
   const uint8_t* reference_;
   uint32_t width_, height_;
+  BlockSadKernel* block_sad_;  // taken once, at the level of the search's start
   // Vectors weighed in the current search carry its generation.
   uint32_t visited_[kSpan * kSpan] = {};
   uint32_t generation_ = 0;
