@@ -11,7 +11,9 @@ float AudioFloat29(uint32_t field) {
   return (field >> 28) & 1 ? -magnitude : magnitude;
 }
 
-bool ReadAudioCoefficients(AudioFrameBits& bits, const AudioLayout& layout, float* coefficients) {
+namespace {
+
+bool ReadCoefficients(AudioFrameBits& bits, const AudioLayout& layout, float* coefficients) {
   uint32_t field;
   for (int i = 0; i < 2; ++i) {
     if (!bits.Read(29, field)) return false;
@@ -55,6 +57,16 @@ bool ReadAudioCoefficients(AudioFrameBits& bits, const AudioLayout& layout, floa
     }
   }
   return true;
+}
+
+}  // namespace
+
+// On a local copy of the bits, which stays in registers.
+bool ReadAudioCoefficients(AudioFrameBits& stream, const AudioLayout& layout, float* coefficients) {
+  AudioFrameBits bits = stream;
+  const bool complete = ReadCoefficients(bits, layout, coefficients);
+  stream = bits;
+  return complete;
 }
 
 }  // namespace vx

@@ -13,11 +13,13 @@ namespace vx {
 class AudioFrameBits {
  public:
   AudioFrameBits(const uint8_t* data, size_t end, size_t position)
-      : reader_(data, end, position), end_(end) {}
+      : reader_(data, end, position),
+        bits_inside_(end > position ? (end - position + 3) / 4 * 32 : 0) {}
 
-  // False, with nothing consumed, when the packet has run out.
+  // False, with nothing consumed, when the packet has run out: when the field would
+  // need a word at or past the end, that is a bit past the last word starting inside.
   bool Read(unsigned count, uint32_t& field) {
-    if (count > reader_.buffered_bits() && reader_.position() >= end_) return false;
+    if (reader_.consumed_bits() + count > bits_inside_) return false;
     field = reader_.Read(count);
     return true;
   }
@@ -27,7 +29,7 @@ class AudioFrameBits {
 
  private:
   BitReader reader_;
-  size_t end_;
+  size_t bits_inside_;  // the bits of the words that start before the end
 };
 
 }  // namespace vx

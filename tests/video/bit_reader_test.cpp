@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "player/codec/audio_frame_bits.h"
+
 namespace vx {
 namespace {
 
@@ -97,6 +99,32 @@ TEST(BitReader, FieldsAndEndTestsMatchABitByBitReading) {
           ASSERT_EQ(reader.Passed(reader.LastBitBelow(offset)), position >= offset)
               << size << " " << start << " " << bit << " " << offset;
         }
+      }
+    }
+  }
+}
+
+// The audio frame's rule: a field that needs a word starting at or past the end is not
+// read (nothing consumed); the others read as the bare reader reads them.
+TEST(AudioFrameBits, AFieldFailsExactlyWhenItNeedsAWordAtOrPastTheEnd) {
+  std::vector<uint8_t> data(32);
+  uint32_t seed = 7;
+  const auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 16; };
+  for (uint8_t& byte : data) byte = uint8_t(next());
+  for (size_t end = 0; end <= 20; ++end) {
+    for (size_t start = 0; start <= 9; ++start) {
+      AudioFrameBits bits(data.data(), end, start);
+      BitReader bare(data.data(), end, start);
+      size_t consumed = 0;
+      for (int i = 0; i < 40; ++i) {
+        const unsigned n = 1 + next() % 32;
+        const size_t last_word = start + (consumed + n - 1) / 32 * 4;
+        uint32_t field = 0xDEAD;
+        const bool read = bits.Read(n, field);
+        ASSERT_EQ(read, last_word < end) << end << " " << start << " " << consumed << " " << n;
+        if (!read) continue;
+        ASSERT_EQ(field, bare.Read(n)) << end << " " << start << " " << consumed << " " << n;
+        consumed += n;
       }
     }
   }
