@@ -128,7 +128,9 @@ TEST(EncodeCommand, WritesTheMovieItReports) {
       if (kind < 4) reading_previous += rows[t][9 + 3 * kind];
     }
     EXPECT_EQ(blocks, 2 * 24 + 2 * 6) << "frame " << t;
-    if (t % 4 == 0) EXPECT_EQ(reading_previous, 0) << "frame " << t;
+    if (t % 4 == 0) {
+      EXPECT_EQ(reading_previous, 0) << "frame " << t;
+    }
   }
 
   // Every sound value comes back, close to what went in.
