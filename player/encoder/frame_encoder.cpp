@@ -128,7 +128,7 @@ std::vector<uint8_t> FrameEncoder::Encode(const SourcePicture& picture, const Pl
 BlockTally FrameEncoder::tally() const {
   BlockTally sum;
   for (const std::optional<Plane>& plane : planes_) {
-    if (plane) AddTally(plane->encoder.tally(), &sum);
+    if (plane) AddTally(plane->encoder.Tally(plane->padded.data()), &sum);
   }
   return sum;
 }

@@ -186,8 +186,8 @@ BlockKind PlaneEncoder::KindOf(const Decision& decision) {
   }
 }
 
-void PlaneEncoder::Tally(const uint8_t* source, double lambda) {
-  tally_ = {};
+BlockTally PlaneEncoder::Tally(const uint8_t* source) const {
+  BlockTally tally;
   const std::vector<uint8_t>& rebuilt = writer_.picture();
   for (uint32_t y = 0; y < height_; y += 8) {
     for (uint32_t x = 0; x < width_; x += 8) {
@@ -196,15 +196,16 @@ void PlaneEncoder::Tally(const uint8_t* source, double lambda) {
       CopyBlock(got, 8, rebuilt.data() + size_t(y) * width_ + x, width_);
       const Decision& decision = at(x, y);
       const double error = SquaredError(wanted, got);
-      BlockKindFigures& figures = tally_[KindOf(decision)];
+      BlockKindFigures& figures = tally[KindOf(decision)];
       ++figures.blocks;
       figures.squared_error += error;
       // A SCALED area's cost, its error and rate, sits on its first block; the others
       // take away their errors.
-      figures.bits += (decision.cost - error) / lambda;
+      figures.bits += (decision.cost - error) / lambda_;
     }
   }
-  for (BlockKindFigures& figures : tally_) figures.bits = std::max(figures.bits, 0.0);
+  for (BlockKindFigures& figures : tally) figures.bits = std::max(figures.bits, 0.0);
+  return tally;
 }
 
 void PlaneEncoder::Emit(PlaneWriter& writer) const {
@@ -254,7 +255,7 @@ const std::vector<uint8_t>& PlaneEncoder::Encode(const uint8_t* source, const Pl
   writer_.Restart(options);
   Emit(writer_);
   writer_.Finish(&stream_);
-  Tally(source, coding.lambda);
+  lambda_ = coding.lambda;
   return stream_;
 }
 

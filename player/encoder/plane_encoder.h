@@ -70,8 +70,9 @@ class PlaneEncoder {
   const std::vector<uint8_t>& reconstruction() const { return writer_.picture(); }
   uint32_t width() const { return width_; }
   uint32_t height() const { return height_; }
-  // The blocks of the last coding, by kind.
-  const BlockTally& tally() const { return tally_; }
+  // The blocks of the last coding, by kind; `source` is what it coded. Worked out on
+  // demand, so that codings tried and dropped cost nothing.
+  BlockTally Tally(const uint8_t* source) const;
 
  private:
   struct Decision {
@@ -99,9 +100,11 @@ class PlaneEncoder {
                    Decision* decision);
   void TryScaled(const uint8_t* source, uint32_t x, uint32_t y, const PlaneCoding& coding);
   void Emit(PlaneWriter& writer) const;
-  void Tally(const uint8_t* source, double lambda);
   static BlockKind KindOf(const Decision& decision);
   Decision& at(uint32_t x, uint32_t y) { return decisions_[(y / 8) * (width_ / 8) + x / 8]; }
+  const Decision& at(uint32_t x, uint32_t y) const {
+    return decisions_[(y / 8) * (width_ / 8) + x / 8];
+  }
 
   uint32_t width_, height_;
   PlaneWriter writer_;  // its reference is the reconstruction coded against
@@ -109,7 +112,7 @@ class PlaneEncoder {
   std::vector<uint8_t> stream_;
   std::vector<Decision> decisions_;
   std::optional<MotionSearch> search_;  // in the reconstruction being coded against
-  BlockTally tally_;
+  double lambda_ = 1;                   // of the last coding
 };
 
 }  // namespace vx

@@ -225,8 +225,9 @@ TEST(PlaneEncoder, KeepsSkipWhenNothingCodesCheaper) {
   }
   coding.key = false;
   plane.Encode(grainy.data(), coding);
-  EXPECT_EQ(plane.tally()[kKindResidue].blocks, 0u);
-  EXPECT_EQ(plane.tally()[kKindSkip].blocks, kSize * kSize / 64);
+  const BlockTally tally = plane.Tally(grainy.data());
+  EXPECT_EQ(tally[kKindResidue].blocks, 0u);
+  EXPECT_EQ(tally[kKindSkip].blocks, kSize * kSize / 64);
 }
 
 // Rate-distortion quantisation only ever moves levels towards zero, never touches the
